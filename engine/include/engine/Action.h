@@ -1,0 +1,128 @@
+// Actions: timed changes of a node run by the action manager on the driven clock.
+#pragma once
+
+#include "engine/Node.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Animation;
+
+class Action : public std::enable_shared_from_this<Action> {
+public:
+    virtual ~Action() = default;
+    virtual void startWithTarget(Node* target);
+    virtual void stop();
+    // dt since the previous step.
+    virtual void step(float dt) = 0;
+    virtual bool isDone() const = 0;
+    virtual std::shared_ptr<Action> clone() const = 0;
+    Node* getTarget() const { return target_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Node* target_ = nullptr;
+    int tag_ = -1;
+};
+using ActionPtr = std::shared_ptr<Action>;
+
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return duration_; }
+    // The action that undoes this one (nullptr where there is none).
+    virtual std::shared_ptr<FiniteTimeAction> reverse() const { return nullptr; }
+    std::shared_ptr<FiniteTimeAction> cloneFinite() const {
+        return std::static_pointer_cast<FiniteTimeAction>(clone());
+    }
+
+protected:
+    float duration_ = 0.f;
+};
+using FiniteActionPtr = std::shared_ptr<FiniteTimeAction>;
+
+// Interval action: update(t) gets t in [0, 1].
+class ActionInterval : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    virtual void update(float t) = 0;
+    float getElapsed() const { return elapsed_; }
+
+protected:
+    void initWithDuration(float d);
+    float elapsed_ = 0.f;
+    bool firstTick_ = true;
+};
+
+class ActionInstant : public FiniteTimeAction {
+public:
+    void step(float dt) override;
+    bool isDone() const override { return done_; }
+    void startWithTarget(Node* target) override;
+    virtual void execute() = 0;
+
+protected:
+    bool done_ = false;
+};
+
+// Factories. Each returns a fresh action.
+FiniteActionPtr MoveTo(float duration, Vec2 position);
+FiniteActionPtr MoveBy(float duration, Vec2 delta);
+FiniteActionPtr ScaleTo(float duration, float scale);
+FiniteActionPtr ScaleTo(float duration, float sx, float sy);
+FiniteActionPtr ScaleBy(float duration, float scale);
+FiniteActionPtr ScaleBy(float duration, float sx, float sy);
+FiniteActionPtr RotateTo(float duration, float degrees);
+FiniteActionPtr RotateBy(float duration, float degrees);
+FiniteActionPtr FadeIn(float duration);
+FiniteActionPtr FadeOut(float duration);
+FiniteActionPtr FadeTo(float duration, uint8_t opacity);
+FiniteActionPtr DelayTime(float duration);
+FiniteActionPtr Sequence(std::vector<FiniteActionPtr> actions);
+FiniteActionPtr Spawn(std::vector<FiniteActionPtr> actions);
+FiniteActionPtr Repeat(FiniteActionPtr action, unsigned times);
+ActionPtr RepeatForever(FiniteActionPtr action);
+FiniteActionPtr CallFunc(std::function<void()> fn);
+FiniteActionPtr RemoveSelf(bool cleanup = true);
+FiniteActionPtr Show();
+FiniteActionPtr Hide();
+// Plays a frame animation on a Sprite target: the animation's delay per unit, its loops; restoreOriginalFrame
+// as in the animation.
+FiniteActionPtr Animate(std::shared_ptr<Animation> animation);
+// Easings wrap an interval action.
+FiniteActionPtr EaseIn(FiniteActionPtr action, float rate);
+FiniteActionPtr EaseOut(FiniteActionPtr action, float rate);
+FiniteActionPtr EaseInOut(FiniteActionPtr action, float rate);
+FiniteActionPtr EaseBackIn(FiniteActionPtr action);
+FiniteActionPtr EaseBackOut(FiniteActionPtr action);
+FiniteActionPtr EaseSineOut(FiniteActionPtr action);
+FiniteActionPtr EaseElasticOut(FiniteActionPtr action, float period = 0.3f);
+FiniteActionPtr EaseBounceOut(FiniteActionPtr action);
+
+// Runs the actions of every node; the director steps it once per frame while not paused.
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    void addAction(const ActionPtr& action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    void update(float dt);
+    size_t totalActions() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

@@ -1,0 +1,221 @@
+// Scene-graph node: geometry, hierarchy, lifecycle, actions, timers, drawing and a lifetime observer.
+// Nodes are shared_ptr-owned; a parent owns its children. Create with Type::create(...), which runs init().
+#pragma once
+
+#include "engine/Types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Action;
+class Renderer;
+class ShaderProgram;
+class Scheduler;
+class ActionManager;
+
+// Answers isExist() while its node lives, attached to a scene or not. Holds no strong reference.
+class NodeObserver {
+public:
+    explicit NodeObserver(std::weak_ptr<Node> node) : node_(std::move(node)) {}
+    bool isExist() const { return !node_.expired(); }
+    NodePtr lock() const { return node_.lock(); }
+
+private:
+    std::weak_ptr<Node> node_;
+};
+using NodeObserverPtr = std::shared_ptr<NodeObserver>;
+
+using ScheduleId = uint64_t;
+
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    static constexpr int INVALID_TAG = -1;
+
+    static std::shared_ptr<Node> create();
+    virtual bool init();
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    // Typed creation helper for subclasses: make_shared, then init(args...); nullptr when init fails.
+    template <class T, class... Args>
+    static std::shared_ptr<T> createNode(Args&&... args) {
+        auto node = std::shared_ptr<T>(new T());
+        if (!node->init(std::forward<Args>(args)...)) return nullptr;
+        return node;
+    }
+
+    // Identity
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    const std::string& getName() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+
+    // Geometry. Rotation is in degrees, clockwise.
+    virtual void setPosition(const Vec2& p);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return position_; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return anchor_; }
+    Vec2 getAnchorPointInPoints() const;
+    virtual void setContentSize(const Size& size);
+    const Size& getContentSize() const { return contentSize_; }
+    virtual void setScale(float s);
+    void setScaleX(float s);
+    void setScaleY(float s);
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degrees);
+    float getRotation() const { return rotation_; }
+    // When true (default) the anchor point is the node's origin for positioning; layers and scenes ignore it.
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+
+    virtual void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+
+    // Opacity and colour; with cascade on, the displayed value multiplies into the children's.
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return opacity_; }
+    uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
+    void setCascadeOpacityEnabled(bool on);
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    virtual void setColor(const Color3B& color);
+    const Color3B& getColor() const { return color_; }
+    const Color3B& getDisplayedColor() const { return displayedColor_; }
+    void setCascadeColorEnabled(bool on);
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    // Recomputes displayed opacity/colour from the parent's (called by the parent on change).
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+
+    // Z-order. Equal local z: the child added later draws above and gets touches first.
+    // Global z-order is this node's own value, not inherited by children.
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZ_; }
+    void setGlobalZOrder(float z) { globalZ_ = z; }
+    float getGlobalZOrder() const { return globalZ_; }
+    // Order of arrival among siblings, used to break local z-order ties.
+    uint64_t getOrderOfArrival() const { return orderOfArrival_; }
+
+    // Hierarchy
+    virtual void addChild(const NodePtr& child);
+    virtual void addChild(const NodePtr& child, int localZOrder);
+    virtual void addChild(const NodePtr& child, int localZOrder, int tag);
+    virtual void addChild(const NodePtr& child, int localZOrder, const std::string& name);
+    // Cleanup stops the node's actions, timers and touch listeners, recursively.
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeChild(const NodePtr& child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    NodePtr getChildByTag(int tag) const;
+    NodePtr getChildByName(const std::string& name) const;
+    // Children sorted in draw order (local z, then arrival).
+    const std::vector<NodePtr>& getChildren() const;
+    size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    NodePtr getParentPtr() const { return parent_ ? parent_->shared_from_this() : nullptr; }
+    // True between onEnter and onExit (attached to the running scene's tree).
+    bool isRunning() const { return running_; }
+
+    // Space conversion
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    // Same, relative to the anchor point.
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    // Rectangle of the content in the parent's space.
+    Rect getBoundingBox() const;
+
+    // Lifecycle. Overrides must call the base. Safe to add/remove nodes from inside.
+    virtual void onEnter();
+    virtual void onEnterTransitionFinish();
+    virtual void onExitTransitionStart();
+    virtual void onExit();
+    virtual void onCleanup();
+
+    // Optional callbacks, run after the matching virtual.
+    std::function<void()> onEnterCallback;
+    std::function<void()> onExitCallback;
+
+    // Actions (run by the director's action manager; paused while the node is paused or not running).
+    Action* runAction(const std::shared_ptr<Action>& action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
+
+    // Timers bound to this node: dropped when it is cleaned up or destroyed.
+    // interval 0 = every frame; repeat = number of extra runs after the first (REPEAT_FOREVER for no end).
+    ScheduleId schedule(std::function<void(float)> callback, float interval);
+    ScheduleId schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay);
+    ScheduleId scheduleOnce(std::function<void(float)> callback, float delay);
+    void unschedule(ScheduleId id);
+    void unscheduleAllCallbacks();
+    // Pausing a node pauses its timers and actions.
+    void pause();
+    void resume();
+
+    // Lifetime observer; the same object for the life of the node.
+    NodeObserverPtr getObserver();
+
+    // Drawing. visit() walks the subtree in draw order; draw() renders this node only.
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
+    virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
+
+    // Program used by draw() for textured content (nullptr: the standard program).
+    void setShaderProgram(std::shared_ptr<ShaderProgram> program) { program_ = std::move(program); }
+    const std::shared_ptr<ShaderProgram>& getShaderProgram() const { return program_; }
+
+    // Free-form user value.
+    void setUserTag(intptr_t v) { userTag_ = v; }
+    intptr_t getUserTag() const { return userTag_; }
+
+protected:
+    Node();
+    void sortChildrenIfNeeded() const;
+    virtual void onContentSizeChanged() {}
+
+    int tag_ = INVALID_TAG;
+    std::string name_;
+    Vec2 position_;
+    Vec2 anchor_;
+    Size contentSize_;
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    float rotation_ = 0.f;
+    bool ignoreAnchor_ = false;
+    bool visible_ = true;
+    uint8_t opacity_ = 255, displayedOpacity_ = 255;
+    Color3B color_ = Color3B::WHITE, displayedColor_ = Color3B::WHITE;
+    bool cascadeOpacity_ = false, cascadeColor_ = false;
+    int localZ_ = 0;
+    float globalZ_ = 0.f;
+    uint64_t orderOfArrival_ = 0;
+    mutable std::vector<NodePtr> children_;
+    mutable bool childrenDirty_ = false;
+    Node* parent_ = nullptr;
+    bool running_ = false;
+    bool paused_ = false;
+    NodeObserverPtr observer_;
+    std::shared_ptr<ShaderProgram> program_;
+    intptr_t userTag_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,54 @@
+// Software renderer: draws textured and coloured quads into the current target (the frame buffer or a
+// render texture) with OpenGL blend-factor arithmetic. Deterministic: the same calls give the same pixels.
+#pragma once
+
+#include "engine/Image.h"
+#include "engine/ShaderProgram.h"
+#include "engine/Types.h"
+
+#include <vector>
+
+namespace engine {
+
+class Texture2D;
+
+class Renderer {
+public:
+    Renderer();
+    // Frame buffer of the window size; resized by the director.
+    void resize(int width, int height);
+    Image& frameBuffer() { return frame_; }
+    const Image& frameBuffer() const { return frame_; }
+
+    // Current target (frame buffer unless a render texture pushed its own).
+    void pushTarget(Image* target);
+    void popTarget();
+    Image& target();
+    void clear(Color4B color);
+
+    // Quad of `size` in node space (0,0)-(w,h), mapped to the target by `toTarget` (window coordinates,
+    // origin bottom-left). `texRect` is in texture pixels (origin top-left); `rotated` as in a sheet frame.
+    struct TexturedQuad {
+        const Texture2D* texture = nullptr;
+        Rect texRect;
+        bool rotated = false;
+        bool flipX = false, flipY = false;
+        AffineTransform toTarget;
+        Size size;
+        Color4B color{255, 255, 255, 255}; // tint, alpha = displayed opacity
+        BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        const ShaderProgram* program = nullptr; // nullptr: standard
+    };
+    void drawTexturedQuad(const TexturedQuad& quad);
+    void drawColorQuad(const AffineTransform& toTarget, Size size, Color4B color,
+                       BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED);
+
+    uint64_t drawCalls() const { return drawCalls_; }
+
+private:
+    Image frame_;
+    std::vector<Image*> targets_;
+    uint64_t drawCalls_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,23 @@
+// A rectangle of a texture, possibly rotated and trimmed, as listed in a property-list sheet.
+#pragma once
+
+#include "engine/Texture2D.h"
+
+#include <memory>
+
+namespace engine {
+
+struct SpriteFrame {
+    TexturePtr texture;
+    Rect rect;          // in texture pixels, origin top-left of the texture
+    bool rotated = false; // stored rotated 90 degrees clockwise in the sheet
+    Vec2 offset;        // of the trimmed rectangle's centre from the original's centre
+    Size originalSize;  // untrimmed size
+    std::string name;
+
+    static std::shared_ptr<SpriteFrame> create(TexturePtr tex, Rect rect, bool rotated = false, Vec2 offset = {},
+                                               Size originalSize = {});
+};
+using SpriteFramePtr = std::shared_ptr<SpriteFrame>;
+
+} // namespace engine

@@ -1,0 +1,57 @@
+// Touches and one-by-one touch listeners at scene-graph priority.
+#pragma once
+
+#include "engine/Types.h"
+
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+class Touch {
+public:
+    Touch(int id, Vec2 start) : id_(id), location_(start), previous_(start), start_(start) {}
+    int getId() const { return id_; }
+    Vec2 getLocation() const { return location_; }
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
+    // Movement since the previous report.
+    Vec2 getDelta() const { return location_ - previous_; }
+    void moveTo(Vec2 p) { previous_ = location_; location_ = p; }
+
+private:
+    int id_;
+    Vec2 location_, previous_, start_;
+};
+
+enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
+
+class EventListenerTouchOneByOne {
+public:
+    static std::shared_ptr<EventListenerTouchOneByOne> create() {
+        return std::make_shared<EventListenerTouchOneByOne>();
+    }
+    // Return true to claim the touch: its moves and end then come to this listener.
+    std::function<bool(Touch*)> onTouchBegan;
+    std::function<void(Touch*)> onTouchMoved;
+    std::function<void(Touch*)> onTouchEnded;
+    std::function<void(Touch*)> onTouchCancelled;
+
+    // A claimed touch of a swallowing listener reaches no listener beneath.
+    void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+    bool isSwallowTouches() const { return swallow_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    // Node the listener is registered for (weak).
+    NodePtr getNode() const { return node_.lock(); }
+
+private:
+    friend class EventDispatcher;
+    bool swallow_ = false;
+    bool enabled_ = true;
+    bool registered_ = false;
+    std::weak_ptr<Node> node_;
+};
+using TouchListenerPtr = std::shared_ptr<EventListenerTouchOneByOne>;
+
+} // namespace engine
