@@ -11,6 +11,7 @@
 namespace engine {
 
 class Texture2D;
+class Node;
 
 class Renderer {
 public:
@@ -45,9 +46,24 @@ public:
 
     uint64_t drawCalls() const { return drawCalls_; }
 
+    // Node::visit submits each visible node here. While a frame is being queued (beginQueue..flushQueue),
+    // submissions are kept and flushQueue() draws them sorted stably by global z-order (tree order within
+    // one value); otherwise (e.g. drawing into a render texture) the node is drawn at once.
+    void submit(Node* node, const AffineTransform& nodeToWorld);
+    void beginQueue();
+    void flushQueue();
+
 private:
+    struct Queued {
+        float globalZ;
+        uint64_t seq;
+        Node* node;
+        AffineTransform transform;
+    };
     Image frame_;
     std::vector<Image*> targets_;
+    std::vector<Queued> queue_;
+    bool queueing_ = false;
     uint64_t drawCalls_ = 0;
 };
 
