@@ -1,0 +1,146 @@
+// Template cache: reads the game's static templates from the local template database at every connect
+// and keeps them as records (raids, items, misc switches and configs, rank-reward brackets); its start
+// also reads the dialogue file and the text table.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DropEntry {
+    int tplid = 0;
+    int count = 0;
+    std::optional<std::string> need_profession;
+};
+
+struct GveMonsterTemplate {
+    int monsterId = 0; // 1-based position among its copy's monsters
+    std::optional<std::string> name;
+    std::optional<std::string> icon;
+    std::optional<std::string> totalHp;
+    int attackGuildHonor = 0;
+    int killGuildDonate = 0;
+    std::vector<DropEntry> drops;
+};
+
+// One guild-raid copy.
+struct GveTemplate {
+    int gveId = 0;
+    std::optional<std::string> name;
+    std::optional<std::string> icon;
+    int preGveId = 0; // 0: no earlier raid must be cleared
+    std::optional<std::string> recommandScore;
+    int requireGuildLevel = 0;
+    int rewarddropbox = 0; // prop template id of the reward chest
+    int rewardhonor = 0;
+    std::vector<DropEntry> drops;
+    std::vector<GveMonsterTemplate> monsters;
+};
+
+// Fields shared by equip and prop templates.
+struct ItemTemplate {
+    virtual ~ItemTemplate() = default;
+    bool isEquip() const { return equip; }
+
+    bool equip = false;
+    int type = 0; // ItemType of the protocol: EQUIP for equips; props carry their prop type here
+    int tplid = 0;
+    std::optional<std::string> name;
+    std::string icon; // attribute value with ".png" appended
+    std::optional<std::string> description;
+    int quality = 0;
+    int recyclePrice = 0;
+};
+
+struct EquipAttr {
+    int attr = 0;
+    int value = 0;
+};
+
+struct EquipTemplate : ItemTemplate {
+    int equipType = 0;
+    int needLevel = 0;
+    int needProfession = 0;
+    int maxStrengthLevel = 0;
+    int maxGodcastLevel = 0;
+    int param1 = 0;
+    int param2 = 0;
+    std::optional<std::string> param3;
+    int suit = 0;
+    std::vector<EquipAttr> attrs;
+};
+
+// Type-specific fields are present only for the prop types that carry them.
+struct PropTemplate : ItemTemplate {
+    int propType = 0;
+    int spiritSoul = 0;
+    int maxStackCount = 0;
+    std::optional<int> needLevel;    // BOX, CARD
+    std::optional<int> needVipLevel; // BOX
+    std::optional<int> tokenType;    // TOKEN
+    std::optional<int> value;        // TOKEN, CARD
+    std::optional<int> tokenLevel;   // TOKEN
+    std::optional<int> gemstoneType; // GEMSTONE
+    std::optional<int> gemLevel;     // GEMSTONE
+    std::optional<int> gemValue;     // GEMSTONE
+    std::optional<int> cardType;     // CARD
+    std::optional<int> param4;       // CARD
+};
+
+struct ItemTemplates {
+    std::map<int, std::shared_ptr<const EquipTemplate>> equips;
+    std::map<int, std::shared_ptr<const PropTemplate>> props;
+};
+
+struct MiscRecord {
+    std::map<std::string, int> switchFlags;
+    std::map<std::string, std::string> configs;
+    std::vector<std::string> scratchInfoList;   // "scratch_tickets_config" split at ","
+    int characterMaxLevel = 0;                  // "character.max_level"
+    std::vector<std::string> spriteAdvanceList; // "sprite.upgrade_misc" split at ","
+};
+
+struct RankRewardBracket {
+    int rankMin = 0;
+    int rankMax = 0;
+    int count = 0;
+};
+
+class TemplateLoader {
+public:
+    // The start, run by the server link on every connect before every other model: opens the database
+    // (creating the table when missing), reads the dialogue file, the rank rewards, the text table, the
+    // raids, the items and the misc record, then closes the database. Any failure throws and leaves the
+    // remaining steps undone (the database then stays open for the next start).
+    static void onInit();
+
+    // Steps of the start, in their order of use.
+    static void openDatabase();
+    static void initDatabase();
+    static void readDramaFile();
+    static void parseGveServerRankReward();
+    static void readLocalizedFile();
+    static void parseGVE();
+    static void parseItems();
+    static void parseMisc();
+    static void closeDatabase();
+    static bool isDatabaseOpen();
+
+    // Finders: nullptr when no template has the id (also before the first parse).
+    static std::shared_ptr<const GveTemplate> findGve(int gveId);
+    // The equip template of that id, else the prop template, else nullptr.
+    static std::shared_ptr<const ItemTemplate> findItemById(int tplid);
+
+    // Raid templates by id; entries accumulate over starts (a walk has no promised order).
+    static const std::map<int, std::shared_ptr<const GveTemplate>>& gves();
+    static const ItemTemplates& items();
+    static const MiscRecord& misc();
+    static const std::vector<RankRewardBracket>& gveServerRankReawrd();
+    // Reward count of the first bracket holding `rank`, 0 when none does.
+    static int rankRewardCount(int rank);
+
+    // Path of the database file: the writable path joined with "Varnoth4DB/template.db".
+    static std::string databasePath();
+};
