@@ -27,6 +27,8 @@ public:
     // Throws EngineError naming the file when it is missing or does not decode.
     static Image loadPNG(const std::string& path);
     static Image decodePNG(const uint8_t* bytes, size_t size);
+    // Same; `name` is used in the error message.
+    static Image decodePNG(const uint8_t* bytes, size_t size, const std::string& name);
     void savePNG(const std::string& path) const;
 
 private:

@@ -9,7 +9,9 @@ namespace engine {
 
 struct SpriteFrame {
     TexturePtr texture;
-    Rect rect;          // in texture pixels, origin top-left of the texture
+    // In texture pixels, origin top-left of the texture. The size is the frame's upright size; a rotated
+    // frame occupies rect.size.height x rect.size.width texels from rect.origin.
+    Rect rect;
     bool rotated = false; // stored rotated 90 degrees clockwise in the sheet
     Vec2 offset;        // of the trimmed rectangle's centre from the original's centre
     Size originalSize;  // untrimmed size

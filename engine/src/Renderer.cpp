@@ -1,0 +1,368 @@
+// Software rasteriser. Each quad is inverse-mapped: for every target row the span of pixel centres that
+// fall inside the quad is solved analytically, then node coordinates step linearly along the span.
+// Texels are sampled nearest, clamped to the quad's texture rectangle. All colour arithmetic is 8-bit with
+// round-to-nearest, so every path (fast or general, standard or custom program) gives the same bytes.
+#include "engine/Renderer.h"
+
+#include "engine/Node.h"
+#include "engine/Texture2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// round(a * b / 255) for a, b in 0..255.
+inline uint32_t mul255(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
+
+inline uint8_t toByte(float v) {
+    if (!(v > 0.f)) return 0;
+    if (v >= 1.f) return 255;
+    return uint8_t(std::lround(v * 255.f));
+}
+
+inline uint32_t factor(BlendFactor f, const uint8_t* s, const uint8_t* d, int k) {
+    switch (f) {
+    case BlendFactor::ZERO: return 0;
+    case BlendFactor::ONE: return 255;
+    case BlendFactor::SRC_COLOR: return s[k];
+    case BlendFactor::ONE_MINUS_SRC_COLOR: return 255u - s[k];
+    case BlendFactor::SRC_ALPHA: return s[3];
+    case BlendFactor::ONE_MINUS_SRC_ALPHA: return 255u - s[3];
+    case BlendFactor::DST_ALPHA: return d[3];
+    case BlendFactor::ONE_MINUS_DST_ALPHA: return 255u - d[3];
+    case BlendFactor::DST_COLOR: return d[k];
+    case BlendFactor::ONE_MINUS_DST_COLOR: return 255u - d[k];
+    }
+    return 0;
+}
+
+enum class BlendKind { Alpha, Copy, General };
+
+BlendKind classify(const BlendFunc& b) {
+    if (b == BlendFunc::ALPHA_NON_PREMULTIPLIED) return BlendKind::Alpha;
+    if (b == BlendFunc::DISABLE) return BlendKind::Copy;
+    return BlendKind::General;
+}
+
+// dst = src * srcFactor + dst * dstFactor, per channel including alpha, clamped to 255.
+inline void blendGeneral(uint8_t* d, const uint8_t* s, const BlendFunc& b) {
+    uint8_t out[4];
+    for (int k = 0; k < 4; ++k) {
+        uint32_t v = (s[k] * factor(b.src, s, d, k) + d[k] * factor(b.dst, s, d, k) + 127) / 255;
+        out[k] = uint8_t(std::min<uint32_t>(v, 255));
+    }
+    std::memcpy(d, out, 4);
+}
+
+// SRC_ALPHA / ONE_MINUS_SRC_ALPHA, the same arithmetic as blendGeneral.
+inline void blendAlpha(uint8_t* d, const uint8_t* s) {
+    uint32_t a = s[3];
+    if (a == 255) {
+        std::memcpy(d, s, 4);
+        return;
+    }
+    if (a == 0) return;
+    uint32_t ia = 255 - a;
+    d[0] = uint8_t((s[0] * a + d[0] * ia + 127) / 255);
+    d[1] = uint8_t((s[1] * a + d[1] * ia + 127) / 255);
+    d[2] = uint8_t((s[2] * a + d[2] * ia + 127) / 255);
+    d[3] = uint8_t((a * a + d[3] * ia + 127) / 255);
+}
+
+template <BlendKind K>
+inline void blendPixel(uint8_t* d, const uint8_t* s, const BlendFunc& b) {
+    if constexpr (K == BlendKind::Alpha) {
+        blendAlpha(d, s);
+    } else if constexpr (K == BlendKind::Copy) {
+        std::memcpy(d, s, 4);
+    } else {
+        blendGeneral(d, s, b);
+    }
+}
+
+// One span of pixel centres inside a quad: target pixels [x0, x1) of a row, node coordinates (u, v) at
+// the centre of x0, and their step per pixel.
+struct Span {
+    uint8_t* row;
+    int x0, x1;
+    double u, v, du, dv;
+};
+
+// Narrows [lo, hi) (pixel indices) to those i with minV <= p0 + dp * i < maxV.
+inline void clipAxis(double p0, double dp, double minV, double maxV, double& lo, double& hi) {
+    if (dp == 0.0) {
+        if (!(p0 >= minV && p0 < maxV)) hi = lo - 1;
+        return;
+    }
+    double a = (minV - p0) / dp, b = (maxV - p0) / dp;
+    if (dp > 0) {
+        lo = std::max(lo, std::ceil(a));
+        hi = std::min(hi, std::ceil(b));
+    } else {
+        lo = std::max(lo, std::floor(b) + 1.0);
+        hi = std::min(hi, std::floor(a) + 1.0);
+    }
+}
+
+// Calls fn(span) for each row of `target` covered by the quad (0,0)-(w,h) under `m` (window coordinates,
+// origin bottom-left; pixel centres at half-integers; the quad covers [0,w) x [0,h) in node space).
+template <class Fn>
+bool forEachSpan(Image& target, const AffineTransform& m, float w, float h, Fn&& fn) {
+    if (!(w > 0.f) || !(h > 0.f) || target.empty()) return false;
+    double det = double(m.a) * m.d - double(m.b) * m.c;
+    if (det == 0.0 || !std::isfinite(det)) return false;
+    // Inverse transform in double: node = I * window.
+    double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+    double itx = (double(m.c) * m.ty - double(m.d) * m.tx) / det;
+    double ity = (double(m.b) * m.tx - double(m.a) * m.ty) / det;
+
+    const Vec2 corners[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({0, h}), m.apply({w, h})};
+    double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const auto& c : corners) {
+        minX = std::min<double>(minX, c.x);
+        maxX = std::max<double>(maxX, c.x);
+        minY = std::min<double>(minY, c.y);
+        maxY = std::max<double>(maxY, c.y);
+    }
+    const int W = target.width(), H = target.height();
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return false;
+    int colLo = int(std::max(0.0, std::floor(minX)));
+    int colHi = int(std::min(double(W), std::ceil(maxX)));
+    int rowLo = int(std::max(0.0, std::floor(minY)));
+    int rowHi = int(std::min(double(H), std::ceil(maxY)));
+    if (colLo >= colHi || rowLo >= rowHi) return false;
+
+    uint8_t* base = target.data();
+    const size_t stride = size_t(W) * 4;
+    for (int j = rowLo; j < rowHi; ++j) {
+        double yc = j + 0.5;
+        // Node coordinates at pixel centre x = i + 0.5: u = u0 + ia * i, v = v0 + ib * i.
+        double u0 = ia * 0.5 + ic * yc + itx;
+        double v0 = ib * 0.5 + id * yc + ity;
+        double lo = colLo, hi = colHi;
+        clipAxis(u0, ia, 0.0, w, lo, hi);
+        clipAxis(v0, ib, 0.0, h, lo, hi);
+        if (!(lo < hi)) continue;
+        Span s;
+        s.row = base + size_t(H - 1 - j) * stride; // image row 0 is the top
+        s.x0 = int(lo);
+        s.x1 = int(hi);
+        s.u = u0 + ia * s.x0;
+        s.v = v0 + ib * s.x0;
+        s.du = ia;
+        s.dv = ib;
+        fn(s);
+    }
+    return true;
+}
+
+constexpr int kFrac = 32;
+constexpr double kOne = double(int64_t(1) << kFrac);
+
+inline int64_t toFixed(double v) { return int64_t(std::floor(v * kOne)); }
+
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Maps node coordinates to texel coordinates: tx = A u + B v + C, ty = D u + E v + F.
+struct TexMap {
+    double A, B, C, D, E, F;
+};
+
+TexMap makeTexMap(const Renderer::TexturedQuad& q) {
+    const double w = q.size.width, h = q.size.height;
+    const double rx = q.texRect.origin.x, ry = q.texRect.origin.y;
+    const double rw = q.texRect.size.width, rh = q.texRect.size.height;
+    // Upright frame coordinates, origin top-left: ox = pu * u + qu, oy = pv * v + qv.
+    double pu = rw / w, qu = 0.0;
+    if (q.flipX) {
+        pu = -pu;
+        qu = rw;
+    }
+    double pv = -rh / h, qv = rh;
+    if (q.flipY) {
+        pv = -pv;
+        qv = 0.0;
+    }
+    if (!q.rotated) return {pu, 0.0, rx + qu, 0.0, pv, ry + qv};
+    // Stored rotated 90 degrees clockwise: upright (ox, oy) sits at (rh - oy, ox) in the sheet.
+    return {0.0, -pv, rx + rh - qv, pu, 0.0, ry + qu};
+}
+
+// Texel bounds of the quad's rectangle, within the texture.
+struct TexBounds {
+    int x0, y0, x1, y1; // inclusive
+};
+
+TexBounds makeBounds(const Renderer::TexturedQuad& q, const Image& img) {
+    double rw = q.rotated ? q.texRect.size.height : q.texRect.size.width;
+    double rh = q.rotated ? q.texRect.size.width : q.texRect.size.height;
+    int x0 = int(std::floor(q.texRect.origin.x)), y0 = int(std::floor(q.texRect.origin.y));
+    int x1 = int(std::ceil(q.texRect.origin.x + rw)) - 1, y1 = int(std::ceil(q.texRect.origin.y + rh)) - 1;
+    x0 = clampi(x0, 0, img.width() - 1);
+    y0 = clampi(y0, 0, img.height() - 1);
+    x1 = clampi(x1, x0, img.width() - 1);
+    y1 = clampi(y1, y0, img.height() - 1);
+    return {x0, y0, x1, y1};
+}
+
+template <BlendKind K, bool Tinted>
+void texturedSpans(Image& target, const Renderer::TexturedQuad& q, const Image& img, const TexMap& tm,
+                   const TexBounds& tb, const uint8_t tint[4]) {
+    const uint8_t* tex = img.data();
+    const size_t tstride = size_t(img.width()) * 4;
+    const BlendFunc blend = q.blend;
+    forEachSpan(target, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
+        double tx = tm.A * s.u + tm.B * s.v + tm.C;
+        double ty = tm.D * s.u + tm.E * s.v + tm.F;
+        int64_t fx = toFixed(tx), fy = toFixed(ty);
+        const int64_t dfx = toFixed(tm.A * s.du + tm.B * s.dv);
+        const int64_t dfy = toFixed(tm.D * s.du + tm.E * s.dv);
+        uint8_t* d = s.row + size_t(s.x0) * 4;
+        for (int i = s.x0; i < s.x1; ++i, d += 4, fx += dfx, fy += dfy) {
+            int ix = clampi(int(fx >> kFrac), tb.x0, tb.x1);
+            int iy = clampi(int(fy >> kFrac), tb.y0, tb.y1);
+            const uint8_t* t = tex + size_t(iy) * tstride + size_t(ix) * 4;
+            if constexpr (Tinted) {
+                uint8_t src[4] = {uint8_t(mul255(t[0], tint[0])), uint8_t(mul255(t[1], tint[1])),
+                                  uint8_t(mul255(t[2], tint[2])), uint8_t(mul255(t[3], tint[3]))};
+                blendPixel<K>(d, src, blend);
+            } else {
+                blendPixel<K>(d, t, blend);
+            }
+        }
+    });
+}
+
+void texturedSpansProgram(Image& target, const Renderer::TexturedQuad& q, const Image& img, const TexMap& tm,
+                          const TexBounds& tb) {
+    const uint8_t* tex = img.data();
+    const size_t tstride = size_t(img.width()) * 4;
+    const double invW = 1.0 / img.width(), invH = 1.0 / img.height();
+    constexpr float k = 1.f / 255.f;
+    FragmentInput in;
+    in.vertexColor = {q.color.r * k, q.color.g * k, q.color.b * k, q.color.a * k};
+    in.texture = q.texture;
+    forEachSpan(target, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
+        double u = s.u, v = s.v;
+        uint8_t* d = s.row + size_t(s.x0) * 4;
+        for (int i = s.x0; i < s.x1; ++i, d += 4, u += s.du, v += s.dv) {
+            double tx = tm.A * u + tm.B * v + tm.C;
+            double ty = tm.D * u + tm.E * v + tm.F;
+            int ix = clampi(int(std::floor(tx)), tb.x0, tb.x1);
+            int iy = clampi(int(std::floor(ty)), tb.y0, tb.y1);
+            const uint8_t* t = tex + size_t(iy) * tstride + size_t(ix) * 4;
+            in.texel = {t[0] * k, t[1] * k, t[2] * k, t[3] * k};
+            // Texture coordinate of the sampled texel's centre, so that sampling it again is exact.
+            in.texCoord = {float((ix + 0.5) * invW), float((iy + 0.5) * invH)};
+            Color4F c = q.program->shade(in);
+            uint8_t src[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+            blendGeneral(d, src, q.blend);
+        }
+    });
+}
+
+template <BlendKind K>
+void colorSpans(Image& target, const AffineTransform& m, Size size, const uint8_t src[4], const BlendFunc& blend) {
+    forEachSpan(target, m, size.width, size.height, [&](const Span& s) {
+        uint8_t* d = s.row + size_t(s.x0) * 4;
+        if constexpr (K == BlendKind::Copy) {
+            for (int i = s.x0; i < s.x1; ++i, d += 4) std::memcpy(d, src, 4);
+        } else {
+            for (int i = s.x0; i < s.x1; ++i, d += 4) blendPixel<K>(d, src, blend);
+        }
+    });
+}
+
+} // namespace
+
+Renderer::Renderer() = default;
+
+void Renderer::resize(int width, int height) {
+    if (width == frame_.width() && height == frame_.height()) return;
+    frame_ = Image(width, height);
+}
+
+void Renderer::pushTarget(Image* target) {
+    if (target) targets_.push_back(target);
+}
+
+void Renderer::popTarget() {
+    if (!targets_.empty()) targets_.pop_back();
+}
+
+Image& Renderer::target() { return targets_.empty() ? frame_ : *targets_.back(); }
+
+void Renderer::clear(Color4B color) { target().fill(color); }
+
+void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
+    if (!quad.texture || quad.texture->image().empty()) return;
+    if (!(quad.texRect.size.width > 0.f) || !(quad.texRect.size.height > 0.f)) return;
+    ++drawCalls_;
+    const Image& img = quad.texture->image();
+    const TexMap tm = makeTexMap(quad);
+    const TexBounds tb = makeBounds(quad, img);
+    Image& dst = target();
+    const ShaderProgram* standard = ProgramCache::getInstance()->standardProgram().get();
+    if (quad.program && quad.program != standard) {
+        texturedSpansProgram(dst, quad, img, tm, tb);
+        return;
+    }
+    const uint8_t tint[4] = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+    const bool tinted = quad.color != Color4B{255, 255, 255, 255};
+    switch (classify(quad.blend)) {
+    case BlendKind::Alpha:
+        tinted ? texturedSpans<BlendKind::Alpha, true>(dst, quad, img, tm, tb, tint)
+               : texturedSpans<BlendKind::Alpha, false>(dst, quad, img, tm, tb, tint);
+        break;
+    case BlendKind::Copy:
+        tinted ? texturedSpans<BlendKind::Copy, true>(dst, quad, img, tm, tb, tint)
+               : texturedSpans<BlendKind::Copy, false>(dst, quad, img, tm, tb, tint);
+        break;
+    case BlendKind::General:
+        tinted ? texturedSpans<BlendKind::General, true>(dst, quad, img, tm, tb, tint)
+               : texturedSpans<BlendKind::General, false>(dst, quad, img, tm, tb, tint);
+        break;
+    }
+}
+
+void Renderer::drawColorQuad(const AffineTransform& toTarget, Size size, Color4B color, BlendFunc blend) {
+    ++drawCalls_;
+    const uint8_t src[4] = {color.r, color.g, color.b, color.a};
+    Image& dst = target();
+    switch (classify(blend)) {
+    case BlendKind::Alpha: colorSpans<BlendKind::Alpha>(dst, toTarget, size, src, blend); break;
+    case BlendKind::Copy: colorSpans<BlendKind::Copy>(dst, toTarget, size, src, blend); break;
+    case BlendKind::General: colorSpans<BlendKind::General>(dst, toTarget, size, src, blend); break;
+    }
+}
+
+void Renderer::submit(Node* node, const AffineTransform& nodeToWorld) {
+    if (!node) return;
+    // Drawing into a render texture happens at once, even in the middle of a queued frame.
+    if (queueing_ && targets_.empty()) {
+        queue_.push_back({node->getGlobalZOrder(), uint64_t(queue_.size()), node, nodeToWorld});
+        return;
+    }
+    node->draw(*this, nodeToWorld);
+}
+
+void Renderer::beginQueue() {
+    queue_.clear();
+    queueing_ = true;
+}
+
+void Renderer::flushQueue() {
+    queueing_ = false;
+    std::stable_sort(queue_.begin(), queue_.end(),
+                     [](const Queued& a, const Queued& b) { return a.globalZ < b.globalZ; });
+    // A draw may submit again (e.g. a node drawing helpers); those draw at once since queueing is off.
+    std::vector<Queued> items;
+    items.swap(queue_);
+    for (const auto& q : items) q.node->draw(*this, q.transform);
+}
+
+} // namespace engine
