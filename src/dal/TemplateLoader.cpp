@@ -1,0 +1,133 @@
+#include "dal/TemplateLoader.h"
+
+#include "dal/DramaFile.h"
+#include "dal/SqliteDb.h"
+#include "dal/TemplateParsers.h"
+#include "dal/TextTable.h"
+#include "shared/Url.h"
+
+#include <engine/Error.h>
+#include <engine/FileUtils.h>
+
+namespace {
+
+struct State {
+    std::optional<SqliteDatabase> db;
+    std::map<int, std::shared_ptr<const GveTemplate>> gves;
+    ItemTemplates items;
+    MiscRecord misc;
+    std::vector<RankRewardBracket> rankRewards;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS templates (name TEXT NOT NULL PRIMARY KEY, hash TEXT NOT NULL, "
+    "luaCode TEXT NOT NULL)";
+
+// The text of one database template, selected by its name with a bound parameter.
+std::string selectTemplate(const char* name) {
+    auto& db = state().db;
+    if (!db) {
+        throw engine::TracedError(std::string("select template ") + name + " fail: database not open");
+    }
+    const std::string context = std::string("select template ") + name + " fail";
+    SqliteStatement stmt = db->prepare("SELECT name, luaCode FROM templates WHERE name = ?1", context);
+    stmt.bindText(1, name);
+    if (!stmt.step()) {
+        throw engine::TracedError(std::string("template not found: ") + name);
+    }
+    return stmt.columnText(1);
+}
+
+} // namespace
+
+std::string TemplateLoader::databasePath() {
+    return Url::joinPath(engine::FileUtils::getInstance()->getWritablePath(), "Varnoth4DB/template.db");
+}
+
+void TemplateLoader::openDatabase() {
+    auto& db = state().db;
+    if (db) {
+        return;
+    }
+    std::string reason;
+    db = SqliteDatabase::open(databasePath(), true, reason);
+    if (!db) {
+        throw engine::TracedError("open database fail" + reason);
+    }
+}
+
+void TemplateLoader::initDatabase() {
+    openDatabase();
+    std::string reason;
+    if (!state().db->exec(kCreateTable, reason)) {
+        throw engine::TracedError("init database fail" + reason);
+    }
+}
+
+void TemplateLoader::closeDatabase() { state().db.reset(); }
+
+bool TemplateLoader::isDatabaseOpen() { return state().db.has_value(); }
+
+void TemplateLoader::readDramaFile() { DramaFile::load(); }
+
+void TemplateLoader::readLocalizedFile() { TextTable::load(); }
+
+void TemplateLoader::parseGveServerRankReward() {
+    TemplateParsers::parseGveServerRankReward(selectTemplate("gvereward"), state().rankRewards);
+}
+
+void TemplateLoader::parseGVE() { TemplateParsers::parseGve(selectTemplate("gve"), state().gves); }
+
+void TemplateLoader::parseItems() { TemplateParsers::parseItems(selectTemplate("item"), state().items); }
+
+void TemplateLoader::parseMisc() { TemplateParsers::parseMisc(selectTemplate("misc"), state().misc); }
+
+void TemplateLoader::onInit() {
+    initDatabase();
+    readDramaFile();
+    parseGveServerRankReward();
+    readLocalizedFile();
+    parseGVE();
+    parseItems();
+    parseMisc();
+    closeDatabase();
+}
+
+std::shared_ptr<const GveTemplate> TemplateLoader::findGve(int gveId) {
+    const auto& gves = state().gves;
+    auto it = gves.find(gveId);
+    return it == gves.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const ItemTemplate> TemplateLoader::findItemById(int tplid) {
+    const auto& items = state().items;
+    if (auto it = items.equips.find(tplid); it != items.equips.end()) {
+        return it->second;
+    }
+    if (auto it = items.props.find(tplid); it != items.props.end()) {
+        return it->second;
+    }
+    return nullptr;
+}
+
+const std::map<int, std::shared_ptr<const GveTemplate>>& TemplateLoader::gves() { return state().gves; }
+
+const ItemTemplates& TemplateLoader::items() { return state().items; }
+
+const MiscRecord& TemplateLoader::misc() { return state().misc; }
+
+const std::vector<RankRewardBracket>& TemplateLoader::gveServerRankReawrd() { return state().rankRewards; }
+
+int TemplateLoader::rankRewardCount(int rank) {
+    for (const auto& b : state().rankRewards) {
+        if (b.rankMin <= rank && b.rankMax >= rank) {
+            return b.count;
+        }
+    }
+    return 0;
+}
