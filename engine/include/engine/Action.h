@@ -15,6 +15,7 @@ class Action : public std::enable_shared_from_this<Action> {
 public:
     virtual ~Action() = default;
     virtual void startWithTarget(Node* target);
+    // Ends the action; clears the target (a composite checks it to stop at once when it was stopped meanwhile).
     virtual void stop();
     // dt since the previous step.
     virtual void step(float dt) = 0;
@@ -33,6 +34,8 @@ using ActionPtr = std::shared_ptr<Action>;
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
+    // Sets the state at fraction t of the duration, t in [0, 1]; composite actions drive their parts by it.
+    virtual void update(float t) = 0;
     // The action that undoes this one (nullptr where there is none).
     virtual std::shared_ptr<FiniteTimeAction> reverse() const { return nullptr; }
     std::shared_ptr<FiniteTimeAction> cloneFinite() const {
@@ -64,6 +67,8 @@ public:
     void step(float dt) override;
     bool isDone() const override { return done_; }
     void startWithTarget(Node* target) override;
+    // Runs execute() once, whatever t.
+    void update(float t) override;
     virtual void execute() = 0;
 
 protected:

@@ -20,6 +20,8 @@ class Image;
 class Director {
 public:
     static Director* getInstance();
+    // The director if one exists, without creating it (used by node destructors).
+    static Director* instanceIfAny();
     // Tears down the scene, caches' users and services; a fresh director for the next use.
     static void reset();
 

@@ -76,7 +76,8 @@ public:
     float getScaleY() const { return scaleY_; }
     void setRotation(float degrees);
     float getRotation() const { return rotation_; }
-    // When true (default) the anchor point is the node's origin for positioning; layers and scenes ignore it.
+    // When false (the default) the anchor point sits at the node's position; layers and scenes ignore it
+    // (their origin sits at the position).
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
@@ -129,6 +130,8 @@ public:
     NodePtr getParentPtr() const { return parent_ ? parent_->shared_from_this() : nullptr; }
     // True between onEnter and onExit (attached to the running scene's tree).
     bool isRunning() const { return running_; }
+    // Moves a child within its siblings' draw order (it becomes the last of its new z).
+    void reorderChild(const NodePtr& child, int localZOrder);
 
     // Space conversion
     AffineTransform getNodeToParentTransform() const;
@@ -149,6 +152,8 @@ public:
     virtual void onExitTransitionStart();
     virtual void onExit();
     virtual void onCleanup();
+    // Stops this subtree's actions, node-bound timers and touch listeners, then runs onCleanup() on each node.
+    void cleanup();
 
     // Optional callbacks, run after the matching virtual.
     std::function<void()> onEnterCallback;
@@ -172,6 +177,8 @@ public:
     // Pausing a node pauses its timers and actions.
     void pause();
     void resume();
+    // True after pause() until resume().
+    bool isPaused() const { return paused_; }
 
     // Lifetime observer; the same object for the life of the node.
     NodeObserverPtr getObserver();
@@ -191,6 +198,10 @@ public:
 protected:
     Node();
     void sortChildrenIfNeeded() const;
+    // Lifecycle drivers: the virtual, then the optional callback; each holds a strong reference meanwhile.
+    static void dispatchEnter(const NodePtr& node);
+    static void dispatchExit(const NodePtr& node);
+    void detachChild(const NodePtr& child);
     virtual void onContentSizeChanged() {}
 
     int tag_ = INVALID_TAG;
@@ -213,6 +224,7 @@ protected:
     Node* parent_ = nullptr;
     bool running_ = false;
     bool paused_ = false;
+    bool transitionFinished_ = false;
     NodeObserverPtr observer_;
     std::shared_ptr<ShaderProgram> program_;
     intptr_t userTag_ = 0;

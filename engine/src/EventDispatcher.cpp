@@ -1,0 +1,162 @@
+// Touch dispatch at scene-graph priority. The began walk works on a snapshot of the ordered listeners,
+// holding strong references, so callbacks may add or remove listeners and nodes freely.
+#include "engine/EventDispatcher.h"
+
+#include "engine/Director.h"
+#include "engine/Error.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace engine {
+
+struct EventDispatcher::Impl {
+    std::unordered_map<const Node*, std::vector<TouchListenerPtr>> byNode;
+    size_t count = 0;
+    struct Active {
+        std::shared_ptr<Touch> touch;
+        std::vector<TouchListenerPtr> claimers;
+    };
+    std::unordered_map<int, Active> touches;
+
+    // Walks the tree in draw order (children below z 0, the node, the rest) numbering each node.
+    void order(Node* n, uint64_t& counter, std::vector<std::pair<uint64_t, Node*>>& withListeners) {
+        const auto& kids = n->getChildren();
+        size_t i = 0;
+        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) order(kids[i].get(), counter, withListeners);
+        ++counter;
+        if (byNode.count(n)) withListeners.emplace_back(counter, n);
+        for (; i < kids.size(); ++i) order(kids[i].get(), counter, withListeners);
+    }
+
+    // Listeners in call order: global z-order highest first, then the node drawn last first.
+    std::vector<TouchListenerPtr> ordered() {
+        std::vector<TouchListenerPtr> out;
+        auto scene = Director::getInstance()->getRunningScene();
+        if (!scene || count == 0) return out;
+        std::vector<std::pair<uint64_t, Node*>> nodes;
+        uint64_t counter = 0;
+        order(scene.get(), counter, nodes);
+        std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+            if (a.second->getGlobalZOrder() != b.second->getGlobalZOrder())
+                return a.second->getGlobalZOrder() > b.second->getGlobalZOrder();
+            return a.first > b.first;
+        });
+        for (auto& [seq, n] : nodes) {
+            const auto& ls = byNode[n];
+            // Several listeners on one node: the one added last is asked first.
+            for (auto it = ls.rbegin(); it != ls.rend(); ++it) out.push_back(*it);
+        }
+        return out;
+    }
+
+    static bool live(const TouchListenerPtr& l) {
+        if (!l->registered_ || !l->enabled_) return false;
+        NodePtr n = l->node_.lock();
+        return n && n->isRunning();
+    }
+};
+
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
+EventDispatcher::~EventDispatcher() = default;
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(const TouchListenerPtr& listener, Node* node) {
+    if (!listener) throw EngineError("addEventListenerWithSceneGraphPriority: the listener is null");
+    if (!node) throw EngineError("addEventListenerWithSceneGraphPriority: the node is null");
+    if (listener->registered_) throw EngineError("addEventListenerWithSceneGraphPriority: listener already added");
+    listener->node_ = node->weak_from_this();
+    listener->registered_ = true;
+    impl_->byNode[node].push_back(listener);
+    ++impl_->count;
+}
+
+void EventDispatcher::removeEventListener(const TouchListenerPtr& listener) {
+    if (!listener || !listener->registered_) return;
+    listener->registered_ = false;
+    for (auto it = impl_->byNode.begin(); it != impl_->byNode.end(); ++it) {
+        auto& v = it->second;
+        auto found = std::find(v.begin(), v.end(), listener);
+        if (found == v.end()) continue;
+        v.erase(found);
+        --impl_->count;
+        if (v.empty()) impl_->byNode.erase(it);
+        return;
+    }
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
+    if (!node) return;
+    auto it = impl_->byNode.find(node);
+    if (it != impl_->byNode.end()) {
+        std::vector<TouchListenerPtr> list = std::move(it->second);
+        impl_->byNode.erase(it);
+        impl_->count -= list.size();
+        for (auto& l : list) l->registered_ = false;
+    }
+    if (recursive) {
+        std::vector<NodePtr> kids = node->getChildren();
+        for (auto& c : kids) removeEventListenersForTarget(c.get(), true);
+    }
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    for (auto& [n, v] : impl_->byNode)
+        for (auto& l : v) l->registered_ = false;
+    impl_->byNode.clear();
+    impl_->count = 0;
+    impl_->touches.clear();
+}
+
+size_t EventDispatcher::listenerCount() const { return impl_->count; }
+
+EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int touchId, Vec2 windowPoint) {
+    Result result;
+    Impl& im = *impl_;
+    if (phase == TouchPhase::BEGAN) {
+        auto touch = std::make_shared<Touch>(touchId, windowPoint);
+        std::vector<TouchListenerPtr> claimers;
+        for (auto& l : im.ordered()) {
+            if (!Impl::live(l) || !l->onTouchBegan) continue;
+            bool claimed = false;
+            auto cb = l->onTouchBegan;
+            guardCall([&] { claimed = cb(touch.get()); });
+            // A listener removed meanwhile (or whose node left the scene) does not hold the touch.
+            if (!claimed || !Impl::live(l)) continue;
+            claimers.push_back(l);
+            if (l->swallow_) {
+                result.swallowed = true;
+                break;
+            }
+        }
+        result.claimedBy = claimers;
+        if (!claimers.empty()) im.touches[touchId] = {touch, std::move(claimers)};
+        else im.touches.erase(touchId);
+        return result;
+    }
+
+    auto it = im.touches.find(touchId);
+    if (it == im.touches.end()) return result;
+    Impl::Active active = it->second; // copy: callbacks may start or end touches
+    if (phase != TouchPhase::MOVED) im.touches.erase(touchId);
+    if (windowPoint != active.touch->getLocation()) active.touch->moveTo(windowPoint);
+    for (auto& l : active.claimers) {
+        if (!l->registered_) continue;
+        NodePtr n = l->node_.lock();
+        if (!n) continue;
+        std::function<void(Touch*)> cb;
+        switch (phase) {
+        case TouchPhase::MOVED: cb = l->onTouchMoved; break;
+        case TouchPhase::ENDED: cb = l->onTouchEnded; break;
+        case TouchPhase::CANCELLED: cb = l->onTouchCancelled; break;
+        case TouchPhase::BEGAN: break;
+        }
+        result.claimedBy.push_back(l);
+        if (cb) guardCall([&] { cb(active.touch.get()); });
+    }
+    result.swallowed = !result.claimedBy.empty() && result.claimedBy.back()->swallow_;
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,410 @@
+// Scene-graph node: hierarchy with re-entrant lifecycle, transforms, cascade, and the node's actions/timers.
+#include "engine/Node.h"
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Error.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Renderer.h"
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+namespace {
+uint64_t g_orderOfArrival = 0;
+
+Director& director() { return *Director::getInstance(); }
+} // namespace
+
+Node::Node() = default;
+
+std::shared_ptr<Node> Node::create() { return createNode<Node>(); }
+
+bool Node::init() { return true; }
+
+Node::~Node() {
+    for (auto& c : children_) c->parent_ = nullptr;
+    if (Director* d = Director::instanceIfAny()) {
+        d->getActionManager().removeAllActionsFromTarget(this);
+        d->getScheduler().unscheduleAllForTarget(this);
+        d->getEventDispatcher().removeEventListenersForTarget(this);
+    }
+}
+
+void Node::setPosition(const Vec2& p) { position_ = p; }
+
+void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+}
+
+void Node::setContentSize(const Size& size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    onContentSizeChanged();
+}
+
+void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
+void Node::setScaleX(float s) { scaleX_ = s; }
+void Node::setScaleY(float s) { scaleY_ = s; }
+void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+
+void Node::setOpacity(uint8_t opacity) {
+    opacity_ = opacity;
+    uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
+    if (cascadeOpacity_)
+        for (auto& c : children_) c->updateDisplayedOpacity(displayedOpacity_);
+}
+
+void Node::setCascadeOpacityEnabled(bool on) {
+    if (cascadeOpacity_ == on) return;
+    cascadeOpacity_ = on;
+    uint8_t passOn = on ? displayedOpacity_ : 255;
+    for (auto& c : children_) c->updateDisplayedOpacity(passOn);
+}
+
+void Node::setColor(const Color3B& color) {
+    color_ = color;
+    Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::WHITE;
+    updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor) {
+    displayedColor_ = {static_cast<uint8_t>(color_.r * parentColor.r / 255),
+                       static_cast<uint8_t>(color_.g * parentColor.g / 255),
+                       static_cast<uint8_t>(color_.b * parentColor.b / 255)};
+    if (cascadeColor_)
+        for (auto& c : children_) c->updateDisplayedColor(displayedColor_);
+}
+
+void Node::setCascadeColorEnabled(bool on) {
+    if (cascadeColor_ == on) return;
+    cascadeColor_ = on;
+    Color3B passOn = on ? displayedColor_ : Color3B::WHITE;
+    for (auto& c : children_) c->updateDisplayedColor(passOn);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == localZ_) return;
+    if (parent_) {
+        parent_->reorderChild(shared_from_this(), z);
+    } else {
+        localZ_ = z;
+    }
+}
+
+void Node::reorderChild(const NodePtr& child, int localZOrder) {
+    if (!child || child->parent_ != this) return;
+    child->localZ_ = localZOrder;
+    child->orderOfArrival_ = ++g_orderOfArrival;
+    childrenDirty_ = true;
+}
+
+void Node::sortChildrenIfNeeded() const {
+    if (!childrenDirty_) return;
+    std::sort(children_.begin(), children_.end(), [](const NodePtr& a, const NodePtr& b) {
+        if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    childrenDirty_ = false;
+}
+
+const std::vector<NodePtr>& Node::getChildren() const {
+    sortChildrenIfNeeded();
+    return children_;
+}
+
+void Node::addChild(const NodePtr& child) { addChild(child, child ? child->localZ_ : 0); }
+
+void Node::addChild(const NodePtr& child, int localZOrder, int tag) {
+    if (child) child->tag_ = tag;
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(const NodePtr& child, int localZOrder, const std::string& name) {
+    if (child) child->name_ = name;
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(const NodePtr& child, int localZOrder) {
+    if (!child) throw EngineError("addChild: the child is null");
+    if (child.get() == this) throw EngineError("addChild: a node cannot be its own child");
+    if (child->parent_) throw EngineError("addChild: the child already has a parent");
+    for (Node* p = parent_; p; p = p->parent_)
+        if (p == child.get()) throw EngineError("addChild: the child is an ancestor of this node");
+    child->parent_ = this;
+    child->localZ_ = localZOrder;
+    child->orderOfArrival_ = ++g_orderOfArrival;
+    children_.push_back(child);
+    childrenDirty_ = true;
+    if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
+    if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
+    if (running_) {
+        NodePtr hold = child;
+        dispatchEnter(hold);
+        // A callback may have removed it again meanwhile.
+        if (hold->parent_ == this && hold->running_ && transitionFinished_) hold->onEnterTransitionFinish();
+    }
+}
+
+void Node::detachChild(const NodePtr& child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    NodePtr hold = *it;
+    children_.erase(it);
+    hold->parent_ = nullptr;
+    if (cascadeOpacity_) hold->updateDisplayedOpacity(255);
+    if (cascadeColor_) hold->updateDisplayedColor(Color3B::WHITE);
+}
+
+void Node::removeChild(const NodePtr& child, bool cleanup) {
+    if (!child || child->parent_ != this) return;
+    NodePtr hold = child;
+    NodePtr self = weak_from_this().lock();
+    if (hold->running_) {
+        hold->onExitTransitionStart();
+        if (hold->parent_ == this) dispatchExit(hold);
+    }
+    // A callback may already have moved or removed it.
+    if (hold->parent_ != this) return;
+    if (cleanup) hold->cleanup();
+    if (hold->parent_ != this) return;
+    detachChild(hold);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (!parent_) return;
+    NodePtr self = shared_from_this();
+    parent_->removeChild(self, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (NodePtr c = getChildByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (NodePtr c = getChildByName(name)) removeChild(c, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<NodePtr> copy = children_;
+    for (auto& c : copy) removeChild(c, cleanup);
+}
+
+NodePtr Node::getChildByTag(int tag) const {
+    for (auto& c : children_)
+        if (c->tag_ == tag) return c;
+    return nullptr;
+}
+
+NodePtr Node::getChildByName(const std::string& name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    Vec2 ap = getAnchorPointInPoints();
+    float px = position_.x, py = position_.y;
+    if (ignoreAnchor_) {
+        px += ap.x;
+        py += ap.y;
+    }
+    float rad = rotation_ * std::numbers::pi_v<float> / 180.f;
+    float cs = 1.f, sn = 0.f;
+    if (rotation_ != 0.f) {
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
+    // Clockwise rotation in a y-up space, then scale, around the anchor point.
+    AffineTransform t;
+    t.a = cs * scaleX_;
+    t.b = -sn * scaleX_;
+    t.c = sn * scaleY_;
+    t.d = cs * scaleY_;
+    t.tx = px - (t.a * ap.x + t.c * ap.y);
+    t.ty = py - (t.b * ap.x + t.d * ap.y);
+    return t;
+}
+
+AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform().concat(t);
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
+    return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
+    return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+
+Rect Node::getBoundingBox() const {
+    AffineTransform t = getNodeToParentTransform();
+    Vec2 pts[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
+                   t.apply({contentSize_.width, contentSize_.height})};
+    float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+    for (auto& p : pts) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+void Node::dispatchEnter(const NodePtr& node) {
+    if (!node || node->running_) return;
+    node->onEnter();
+    if (node->running_ && node->onEnterCallback) {
+        auto cb = node->onEnterCallback;
+        guard(cb);
+    }
+}
+
+void Node::dispatchExit(const NodePtr& node) {
+    if (!node || !node->running_) return;
+    node->onExit();
+    if (node->onExitCallback) {
+        auto cb = node->onExitCallback;
+        guard(cb);
+    }
+}
+
+void Node::onEnter() {
+    if (running_) return;
+    running_ = true;
+    transitionFinished_ = false;
+    if (!paused_) {
+        director().getScheduler().resumeTarget(this);
+        director().getActionManager().resumeTarget(this);
+    }
+    std::vector<NodePtr> copy = children_;
+    for (auto& c : copy)
+        if (running_ && c->parent_ == this) dispatchEnter(c);
+}
+
+void Node::onEnterTransitionFinish() {
+    transitionFinished_ = true;
+    std::vector<NodePtr> copy = children_;
+    for (auto& c : copy)
+        if (running_ && c->parent_ == this && c->running_) c->onEnterTransitionFinish();
+}
+
+void Node::onExitTransitionStart() {
+    std::vector<NodePtr> copy = children_;
+    for (auto& c : copy)
+        if (c->parent_ == this && c->running_) c->onExitTransitionStart();
+}
+
+void Node::onExit() {
+    if (!running_) return;
+    // Cleared first so that a callback removing this node again does not exit it twice.
+    running_ = false;
+    transitionFinished_ = false;
+    director().getScheduler().pauseTarget(this);
+    director().getActionManager().pauseTarget(this);
+    std::vector<NodePtr> copy = children_;
+    for (auto& c : copy)
+        if (c->parent_ == this) dispatchExit(c);
+}
+
+void Node::onCleanup() {}
+
+void Node::cleanup() {
+    NodePtr self = weak_from_this().lock();
+    stopAllActions();
+    unscheduleAllCallbacks();
+    director().getEventDispatcher().removeEventListenersForTarget(this);
+    onCleanup();
+    std::vector<NodePtr> copy = children_;
+    for (auto& c : copy)
+        if (c->parent_ == this) c->cleanup();
+}
+
+Action* Node::runAction(const std::shared_ptr<Action>& action) {
+    if (!action) throw EngineError("runAction: the action is null");
+    director().getActionManager().addAction(action, this, !running_ || paused_);
+    return action.get();
+}
+
+void Node::stopAllActions() { director().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { director().getActionManager().removeAction(action); }
+void Node::stopActionByTag(int tag) { director().getActionManager().removeActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const { return director().getActionManager().getActionByTag(tag, this); }
+size_t Node::getNumberOfRunningActions() const {
+    return director().getActionManager().getNumberOfRunningActionsInTarget(this);
+}
+
+ScheduleId Node::schedule(std::function<void(float)> callback, float interval) {
+    return schedule(std::move(callback), interval, Scheduler::REPEAT_FOREVER, 0.f);
+}
+
+ScheduleId Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay) {
+    return director().getScheduler().schedule(std::move(callback), this, interval, repeat, delay,
+                                              !running_ || paused_);
+}
+
+ScheduleId Node::scheduleOnce(std::function<void(float)> callback, float delay) {
+    return schedule(std::move(callback), 0.f, 0, delay);
+}
+
+void Node::unschedule(ScheduleId id) { director().getScheduler().unschedule(id); }
+void Node::unscheduleAllCallbacks() { director().getScheduler().unscheduleAllForTarget(this); }
+
+void Node::pause() {
+    paused_ = true;
+    director().getScheduler().pauseTarget(this);
+    director().getActionManager().pauseTarget(this);
+}
+
+void Node::resume() {
+    paused_ = false;
+    if (!running_) return;
+    director().getScheduler().resumeTarget(this);
+    director().getActionManager().resumeTarget(this);
+}
+
+NodeObserverPtr Node::getObserver() {
+    if (!observer_) observer_ = std::make_shared<NodeObserver>(weak_from_this());
+    return observer_;
+}
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!visible_) return;
+    AffineTransform world = parentToWorld.concat(getNodeToParentTransform());
+    sortChildrenIfNeeded();
+    size_t i = 0;
+    // Index loops: drawing does not change the tree, but a size check keeps a misbehaving draw safe.
+    for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) {
+        children_[i]->visit(renderer, world);
+    }
+    renderer.submit(this, world);
+    for (; i < children_.size(); ++i) {
+        children_[i]->visit(renderer, world);
+    }
+}
+
+void Node::draw(Renderer&, const AffineTransform&) {}
+
+} // namespace engine
