@@ -1,0 +1,114 @@
+// The host's connection modules and the packet object. `client` opens a connection of the caller's own to an
+// address and port; `dal` hands out the connection the native game already holds. Both take the four
+// callbacks and return at once a connection with `send` and `isConnected`. Callbacks run on the main loop,
+// each under engine::guard, never inside `connect`, `send` or `close`: a packet never arrives inside `send`.
+// The host installs the implementation with setConnectionModules().
+#pragma once
+
+#include "engine/Error.h"
+#include "protocol/PacketCodes.h"
+#include "protocol/Wire.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace native {
+
+// A bad read of a packet (wrong type, past the end) or a malformed received frame.
+class PacketError : public engine::TracedError {
+public:
+    using engine::TracedError::TracedError;
+};
+
+// A received packet: its code and its fields, read one after another by type. A read whose type does not
+// match the next field, or a read past the end, throws PacketError naming the packet, the field and both
+// types; once a read failed, every later read fails too.
+class Packet {
+public:
+    using Record = std::map<std::string, protocol::Value>;
+    using ArrayField = std::pair<std::string, protocol::WireType>;
+
+    Packet(protocol::PacketCode code, std::vector<std::uint8_t> fields);
+
+    protocol::PacketCode code() const { return code_; }
+
+    std::uint8_t readByte();
+    std::int8_t readSByte();
+    std::int16_t readShort();
+    std::uint16_t readUShort();
+    std::int32_t readInt();
+    std::uint32_t readUInt();
+    std::int64_t readLong();
+    std::uint64_t readULong();
+    std::string readString();
+    bool readBoolean();
+
+    // A counted list: a USHORT count, then that many records, each read field by field in the given order
+    // and kept under the given names.
+    std::vector<Record> readArray(const std::vector<ArrayField>& fields);
+    // The next fields, one of each given type, in order.
+    std::vector<protocol::Value> readValues(const std::vector<protocol::WireType>& types);
+
+    bool atEnd() const { return reader_.atEnd(); }
+    std::size_t remaining() const { return reader_.remaining(); }
+    // Throws PacketError when the fields are not well formed (the connection checks every frame with it).
+    void validate() const;
+
+private:
+    template <class F>
+    auto guarded(F&& read) -> decltype(read());
+
+    protocol::PacketCode code_;
+    std::vector<std::uint8_t> bytes_;
+    protocol::FieldReader reader_;
+};
+
+class Connection;
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// The four connection callbacks. Each is given the connection it came from.
+struct ConnectionCallbacks {
+    std::function<void(Connection&)> onConnect;
+    std::function<void(Connection&)> onClose;
+    std::function<void(Connection&, const std::string& reason)> onConnectFail;
+    std::function<void(Connection&, Packet&)> onReceivePacket;
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    // Encodes the code and the body and hands them to the socket; nothing is read here. Before the
+    // connection is up the packet waits and goes out when it comes up; after it closed it is dropped.
+    virtual void send(protocol::PacketCode code, const protocol::Body& body) = 0;
+    virtual bool isConnected() const = 0;
+    // Ends the connection. onClose (or, while still connecting, onConnectFail) follows on a later frame.
+    virtual void close() = 0;
+};
+
+namespace client {
+// Opens a connection to ip:port ("7850" or any decimal port). A bad port or address is reported through
+// onConnectFail, like a refused connection.
+ConnectionPtr connect(const std::string& ip, const std::string& port, ConnectionCallbacks callbacks);
+} // namespace client
+
+namespace dal {
+// The native game's own connection, its callbacks now the given ones (replacing any given before). Throws
+// when the native game holds no connection.
+ConnectionPtr getConnection(ConnectionCallbacks callbacks);
+} // namespace dal
+
+// The host's implementation of the two modules. The wrappers above route every callback through
+// engine::guard and check each received frame before onReceivePacket sees it.
+struct ConnectionModules {
+    std::function<ConnectionPtr(const std::string& ip, const std::string& port, ConnectionCallbacks)> client;
+    std::function<ConnectionPtr(ConnectionCallbacks)> dal;
+};
+void setConnectionModules(ConnectionModules modules);
+const ConnectionModules& connectionModules();
+
+} // namespace native

@@ -1,0 +1,295 @@
+// Field encoding, frame encoding and decoding, and the checked field reader.
+#include "protocol/Wire.h"
+
+#include <cstring>
+#include <limits>
+
+namespace protocol {
+namespace {
+
+constexpr std::size_t kStringLengthSize = 4;
+
+std::size_t fixedSize(WireType t) {
+    switch (t) {
+    case WireType::BYTE:
+    case WireType::SBYTE:
+    case WireType::BOOL: return 1;
+    case WireType::SHORT:
+    case WireType::USHORT: return 2;
+    case WireType::INT:
+    case WireType::UINT: return 4;
+    case WireType::LONG:
+    case WireType::ULONG: return 8;
+    case WireType::STRING: return 0;
+    }
+    return 0;
+}
+
+void putBE(std::vector<std::uint8_t>& out, std::uint64_t v, std::size_t bytes) {
+    for (std::size_t i = bytes; i-- > 0;) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint64_t getBE(const std::uint8_t* p, std::size_t bytes) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+[[noreturn]] void wrongKind(WireType type, const char* given) {
+    throw WireError(std::string("body field of type ") + wireTypeName(type) + " given " + given);
+}
+
+template <class T>
+Value fitted(WireType type, std::int64_t v) {
+    if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+        (std::is_unsigned_v<T> ? static_cast<std::uint64_t>(v) > std::numeric_limits<T>::max()
+                               : v > static_cast<std::int64_t>(std::numeric_limits<T>::max())))
+        throw WireError("value " + std::to_string(v) + " does not fit " + wireTypeName(type));
+    return Value(std::in_place_type<T>, static_cast<T>(v));
+}
+
+} // namespace
+
+const char* wireTypeName(WireType type) {
+    switch (type) {
+    case WireType::BYTE: return "BYTE";
+    case WireType::SBYTE: return "SBYTE";
+    case WireType::SHORT: return "SHORT";
+    case WireType::USHORT: return "USHORT";
+    case WireType::INT: return "INT";
+    case WireType::UINT: return "UINT";
+    case WireType::LONG: return "LONG";
+    case WireType::ULONG: return "ULONG";
+    case WireType::STRING: return "STRING";
+    case WireType::BOOL: return "BOOL";
+    }
+    return "unknown type";
+}
+
+bool isWireType(std::uint8_t code) { return code >= 1 && code <= 10; }
+
+Value makeValue(WireType type, std::int64_t v) {
+    switch (type) {
+    case WireType::BYTE: return fitted<std::uint8_t>(type, v);
+    case WireType::SBYTE: return fitted<std::int8_t>(type, v);
+    case WireType::SHORT: return fitted<std::int16_t>(type, v);
+    case WireType::USHORT: return fitted<std::uint16_t>(type, v);
+    case WireType::INT: return fitted<std::int32_t>(type, v);
+    case WireType::UINT: return fitted<std::uint32_t>(type, v);
+    case WireType::LONG: return Value(std::in_place_type<std::int64_t>, v);
+    case WireType::ULONG:
+        if (v < 0) throw WireError("value " + std::to_string(v) + " does not fit ULONG");
+        return Value(std::in_place_type<std::uint64_t>, static_cast<std::uint64_t>(v));
+    case WireType::STRING: wrongKind(type, "an integer");
+    case WireType::BOOL: wrongKind(type, "an integer");
+    }
+    throw WireError("unknown wire type " + std::to_string(static_cast<int>(type)));
+}
+
+Value makeValue(WireType type, std::uint64_t v) {
+    if (type == WireType::ULONG) return Value(std::in_place_type<std::uint64_t>, v);
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        throw WireError("value " + std::to_string(v) + " does not fit " + wireTypeName(type));
+    return makeValue(type, static_cast<std::int64_t>(v));
+}
+
+Value makeValue(WireType type, bool v) {
+    if (type != WireType::BOOL) wrongKind(type, "a flag");
+    return Value(std::in_place_type<bool>, v);
+}
+
+Value makeValue(WireType type, std::string v) {
+    if (type != WireType::STRING) wrongKind(type, "a text");
+    return Value(std::in_place_type<std::string>, std::move(v));
+}
+
+std::int64_t valueAsInt(const Value& v) {
+    return std::visit(
+        [](const auto& x) -> std::int64_t {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>) throw WireError("a STRING value read as a number");
+            else return static_cast<std::int64_t>(x);
+        },
+        v);
+}
+
+const std::string& valueAsString(const Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    throw WireError(std::string("a ") + wireTypeName(typeOf(v)) + " value read as a text");
+}
+
+Body::Body(std::initializer_list<Field> fields) {
+    values_.reserve(fields.size());
+    for (const auto& f : fields) values_.push_back(f.value);
+}
+
+Body& Body::add(Field field) {
+    values_.push_back(std::move(field.value));
+    return *this;
+}
+
+Body& Body::addCount(std::size_t n) {
+    if (n > std::numeric_limits<std::uint16_t>::max())
+        throw WireError("list of " + std::to_string(n) + " records does not fit its USHORT count");
+    return add(Field(WireType::USHORT, n));
+}
+
+std::size_t Body::encodedSize() const {
+    std::size_t n = 0;
+    for (const auto& v : values_) {
+        n += 1;
+        if (const auto* s = std::get_if<std::string>(&v)) n += kStringLengthSize + s->size();
+        else n += fixedSize(typeOf(v));
+    }
+    return n;
+}
+
+void appendField(std::vector<std::uint8_t>& out, const Value& v) {
+    WireType t = typeOf(v);
+    out.push_back(static_cast<std::uint8_t>(t));
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                if (x.size() > kMaxFrameSize) throw WireError("text of " + std::to_string(x.size()) + " bytes too long");
+                putBE(out, x.size(), kStringLengthSize);
+                out.insert(out.end(), x.begin(), x.end());
+            } else if constexpr (std::is_same_v<T, bool>) {
+                out.push_back(x ? 1 : 0);
+            } else {
+                putBE(out, static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(x)), sizeof(T));
+            }
+        },
+        v);
+}
+
+void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& body) {
+    std::size_t length = kCodeSize + body.encodedSize();
+    if (length > kMaxFrameSize)
+        throw WireError("packet " + packetCodeName(code) + " of " + std::to_string(length) +
+                        " bytes exceeds the frame limit");
+    out.reserve(out.size() + kLengthPrefixSize + length);
+    putBE(out, length, kLengthPrefixSize);
+    putBE(out, code, kCodeSize);
+    for (const auto& v : body.values()) appendField(out, v);
+}
+
+std::vector<std::uint8_t> encodeFrame(PacketCode code, const Body& body) {
+    std::vector<std::uint8_t> out;
+    appendFrame(out, code, body);
+    return out;
+}
+
+void FrameDecoder::feed(const std::uint8_t* data, std::size_t size) {
+    if (failed_ || size == 0) return;
+    // Drop consumed bytes before growing, so the buffer stays within one frame plus one read.
+    if (pos_ > 0 && (pos_ == buf_.size() || pos_ > buf_.size() / 2)) {
+        buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(pos_));
+        pos_ = 0;
+    }
+    buf_.insert(buf_.end(), data, data + size);
+}
+
+std::optional<Frame> FrameDecoder::next() {
+    if (failed_) throw WireError("frame stream already broken");
+    std::size_t avail = buf_.size() - pos_;
+    if (avail < kLengthPrefixSize) return std::nullopt;
+    std::uint64_t length = getBE(buf_.data() + pos_, kLengthPrefixSize);
+    if (length < kCodeSize || length > max_) {
+        failed_ = true;
+        throw WireError("frame length " + std::to_string(length) + " outside 2.." + std::to_string(max_));
+    }
+    if (avail - kLengthPrefixSize < length) return std::nullopt;
+    const std::uint8_t* p = buf_.data() + pos_ + kLengthPrefixSize;
+    Frame f;
+    f.code = static_cast<PacketCode>(getBE(p, kCodeSize));
+    f.fields.assign(p + kCodeSize, p + length);
+    pos_ += kLengthPrefixSize + static_cast<std::size_t>(length);
+    if (pos_ == buf_.size()) {
+        buf_.clear();
+        pos_ = 0;
+    }
+    return f;
+}
+
+void FrameDecoder::reset() {
+    buf_.clear();
+    pos_ = 0;
+    failed_ = false;
+}
+
+void validateFields(const std::uint8_t* data, std::size_t size) {
+    FieldReader r(data, size);
+    while (!r.atEnd()) r.readAny();
+}
+
+std::optional<WireType> FieldReader::peekType() const {
+    if (failed_ || pos_ >= size_ || !isWireType(data_[pos_])) return std::nullopt;
+    return static_cast<WireType>(data_[pos_]);
+}
+
+void FieldReader::fail(const std::string& what) {
+    failed_ = true;
+    throw WireError("field " + std::to_string(index_) + " (offset " + std::to_string(pos_) + "): " + what);
+}
+
+Value FieldReader::readField(std::optional<WireType> expected) {
+    const char* asked = expected ? wireTypeName(*expected) : "a field";
+    if (failed_) throw WireError(std::string("read of ") + asked + " after a failed read");
+    if (pos_ >= size_) fail(std::string("read of ") + asked + " past the end of the packet");
+    std::uint8_t code = data_[pos_];
+    if (!isWireType(code)) fail("unknown wire type code " + std::to_string(code));
+    WireType t = static_cast<WireType>(code);
+    if (expected && t != *expected)
+        fail(std::string("holds ") + wireTypeName(t) + ", read as " + wireTypeName(*expected));
+    std::size_t start = pos_ + 1;
+    std::size_t avail = size_ - start;
+    Value v;
+    if (t == WireType::STRING) {
+        if (avail < kStringLengthSize) fail("STRING length cut short");
+        std::uint64_t len = getBE(data_ + start, kStringLengthSize);
+        if (len > avail - kStringLengthSize)
+            fail("STRING of " + std::to_string(len) + " bytes runs past the end of the packet");
+        const char* s = reinterpret_cast<const char*>(data_ + start + kStringLengthSize);
+        v.emplace<std::string>(s, static_cast<std::size_t>(len));
+        pos_ = start + kStringLengthSize + static_cast<std::size_t>(len);
+    } else {
+        std::size_t n = fixedSize(t);
+        if (avail < n) fail(std::string(wireTypeName(t)) + " value cut short");
+        std::uint64_t raw = getBE(data_ + start, n);
+        switch (t) {
+        case WireType::BYTE: v.emplace<std::uint8_t>(static_cast<std::uint8_t>(raw)); break;
+        case WireType::SBYTE: v.emplace<std::int8_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(raw))); break;
+        case WireType::SHORT: v.emplace<std::int16_t>(static_cast<std::int16_t>(static_cast<std::uint16_t>(raw))); break;
+        case WireType::USHORT: v.emplace<std::uint16_t>(static_cast<std::uint16_t>(raw)); break;
+        case WireType::INT: v.emplace<std::int32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(raw))); break;
+        case WireType::UINT: v.emplace<std::uint32_t>(static_cast<std::uint32_t>(raw)); break;
+        case WireType::LONG: v.emplace<std::int64_t>(static_cast<std::int64_t>(raw)); break;
+        case WireType::ULONG: v.emplace<std::uint64_t>(raw); break;
+        case WireType::BOOL:
+            if (raw > 1) fail("BOOL holds " + std::to_string(raw) + ", not 0 or 1");
+            v.emplace<bool>(raw == 1);
+            break;
+        case WireType::STRING: break;
+        }
+        pos_ = start + n;
+    }
+    ++index_;
+    return v;
+}
+
+Value FieldReader::read(WireType type) { return readField(type); }
+Value FieldReader::readAny() { return readField(std::nullopt); }
+
+std::uint8_t FieldReader::readByte() { return std::get<std::uint8_t>(readField(WireType::BYTE)); }
+std::int8_t FieldReader::readSByte() { return std::get<std::int8_t>(readField(WireType::SBYTE)); }
+std::int16_t FieldReader::readShort() { return std::get<std::int16_t>(readField(WireType::SHORT)); }
+std::uint16_t FieldReader::readUShort() { return std::get<std::uint16_t>(readField(WireType::USHORT)); }
+std::int32_t FieldReader::readInt() { return std::get<std::int32_t>(readField(WireType::INT)); }
+std::uint32_t FieldReader::readUInt() { return std::get<std::uint32_t>(readField(WireType::UINT)); }
+std::int64_t FieldReader::readLong() { return std::get<std::int64_t>(readField(WireType::LONG)); }
+std::uint64_t FieldReader::readULong() { return std::get<std::uint64_t>(readField(WireType::ULONG)); }
+std::string FieldReader::readString() { return std::get<std::string>(readField(WireType::STRING)); }
+bool FieldReader::readBoolean() { return std::get<bool>(readField(WireType::BOOL)); }
+
+} // namespace protocol

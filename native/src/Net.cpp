@@ -1,0 +1,110 @@
+// Packet object reads and the guarded front of the connection modules.
+#include "native/Net.h"
+
+#include <utility>
+
+namespace native {
+namespace {
+
+ConnectionModules& modules() {
+    static ConnectionModules m;
+    return m;
+}
+
+std::string describe(protocol::PacketCode code) {
+    return "packet " + protocol::packetCodeName(code) + " (" + std::to_string(code) + ")";
+}
+
+// Each callback runs under its own guard; an error in one reaches the error handler and the connection goes on.
+ConnectionCallbacks guardedCallbacks(ConnectionCallbacks cbs) {
+    ConnectionCallbacks g;
+    g.onConnect = [cb = std::move(cbs.onConnect)](Connection& c) {
+        if (cb) engine::guard([&] { cb(c); });
+    };
+    g.onClose = [cb = std::move(cbs.onClose)](Connection& c) {
+        if (cb) engine::guard([&] { cb(c); });
+    };
+    g.onConnectFail = [cb = std::move(cbs.onConnectFail)](Connection& c, const std::string& reason) {
+        if (cb) engine::guard([&] { cb(c, reason); });
+    };
+    g.onReceivePacket = [cb = std::move(cbs.onReceivePacket)](Connection& c, Packet& p) {
+        engine::guard([&] {
+            p.validate();
+            if (cb) cb(c, p);
+        });
+    };
+    return g;
+}
+
+} // namespace
+
+Packet::Packet(protocol::PacketCode code, std::vector<std::uint8_t> fields)
+    : code_(code), bytes_(std::move(fields)), reader_(bytes_.data(), bytes_.size()) {}
+
+template <class F>
+auto Packet::guarded(F&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const protocol::WireError& e) {
+        throw PacketError(describe(code_) + ": " + e.what());
+    }
+}
+
+std::uint8_t Packet::readByte() { return guarded([&] { return reader_.readByte(); }); }
+std::int8_t Packet::readSByte() { return guarded([&] { return reader_.readSByte(); }); }
+std::int16_t Packet::readShort() { return guarded([&] { return reader_.readShort(); }); }
+std::uint16_t Packet::readUShort() { return guarded([&] { return reader_.readUShort(); }); }
+std::int32_t Packet::readInt() { return guarded([&] { return reader_.readInt(); }); }
+std::uint32_t Packet::readUInt() { return guarded([&] { return reader_.readUInt(); }); }
+std::int64_t Packet::readLong() { return guarded([&] { return reader_.readLong(); }); }
+std::uint64_t Packet::readULong() { return guarded([&] { return reader_.readULong(); }); }
+std::string Packet::readString() { return guarded([&] { return reader_.readString(); }); }
+bool Packet::readBoolean() { return guarded([&] { return reader_.readBoolean(); }); }
+
+std::vector<Packet::Record> Packet::readArray(const std::vector<ArrayField>& fields) {
+    return guarded([&] {
+        std::uint16_t n = reader_.readUShort();
+        std::vector<Record> out;
+        // The count comes from outside: grow as records actually arrive, not by the claimed count.
+        for (std::uint16_t i = 0; i < n; ++i) {
+            Record rec;
+            for (const auto& [name, type] : fields) rec[name] = reader_.read(type);
+            out.push_back(std::move(rec));
+        }
+        return out;
+    });
+}
+
+std::vector<protocol::Value> Packet::readValues(const std::vector<protocol::WireType>& types) {
+    return guarded([&] {
+        std::vector<protocol::Value> out;
+        out.reserve(types.size());
+        for (auto t : types) out.push_back(reader_.read(t));
+        return out;
+    });
+}
+
+void Packet::validate() const {
+    try {
+        protocol::validateFields(bytes_.data(), bytes_.size());
+    } catch (const protocol::WireError& e) {
+        throw PacketError("malformed " + describe(code_) + ": " + e.what());
+    }
+}
+
+void setConnectionModules(ConnectionModules m) { modules() = std::move(m); }
+const ConnectionModules& connectionModules() { return modules(); }
+
+ConnectionPtr client::connect(const std::string& ip, const std::string& port, ConnectionCallbacks callbacks) {
+    if (!modules().client) throw engine::TracedError("client: no connection module is installed");
+    return modules().client(ip, port, guardedCallbacks(std::move(callbacks)));
+}
+
+ConnectionPtr dal::getConnection(ConnectionCallbacks callbacks) {
+    if (!modules().dal) throw engine::TracedError("dal: no connection module is installed");
+    ConnectionPtr c = modules().dal(guardedCallbacks(std::move(callbacks)));
+    if (!c) throw engine::TracedError("dal: the native game holds no connection");
+    return c;
+}
+
+} // namespace native
