@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <limits>
 #include <utility>
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& o) noexcept : db_(std::exchange(o.db_, nullptr)) {}
@@ -86,6 +87,9 @@ SqliteStatement::~SqliteStatement() {
 }
 
 void SqliteStatement::bindText(int index, std::string_view value) {
+    if (value.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        throw engine::TracedError(context_ + ": value too large");
+    }
     const int rc = sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) {
         throw engine::TracedError(context_ + ": " + sqlite3_errmsg(db_));

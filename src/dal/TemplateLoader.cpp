@@ -3,6 +3,7 @@
 #include "dal/DramaFile.h"
 #include "dal/SqliteDb.h"
 #include "dal/TemplateParsers.h"
+#include "dal/TemplateStore.h"
 #include "dal/TextTable.h"
 #include "shared/Url.h"
 
@@ -24,23 +25,13 @@ State& state() {
     return s;
 }
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS templates (name TEXT NOT NULL PRIMARY KEY, hash TEXT NOT NULL, "
-    "luaCode TEXT NOT NULL)";
-
 // The text of one database template, selected by its name with a bound parameter.
 std::string selectTemplate(const char* name) {
     auto& db = state().db;
     if (!db) {
         throw engine::TracedError(std::string("select template ") + name + " fail: database not open");
     }
-    const std::string context = std::string("select template ") + name + " fail";
-    SqliteStatement stmt = db->prepare("SELECT name, luaCode FROM templates WHERE name = ?1", context);
-    stmt.bindText(1, name);
-    if (!stmt.step()) {
-        throw engine::TracedError(std::string("template not found: ") + name);
-    }
-    return stmt.columnText(1);
+    return TemplateStore::selectText(*db, name);
 }
 
 } // namespace
@@ -64,7 +55,7 @@ void TemplateLoader::openDatabase() {
 void TemplateLoader::initDatabase() {
     openDatabase();
     std::string reason;
-    if (!state().db->exec(kCreateTable, reason)) {
+    if (!TemplateStore::createTable(*state().db, reason)) {
         throw engine::TracedError("init database fail" + reason);
     }
 }

@@ -45,7 +45,7 @@ struct ItemTemplate {
     bool isEquip() const { return equip; }
 
     bool equip = false;
-    int type = 0; // ItemType of the protocol: EQUIP for equips; props carry their prop type here
+    int type = 0; // `EQUIP` of `ItemType` for equips; 0 for props (their kind is `propType`)
     int tplid = 0;
     std::optional<std::string> name;
     std::string icon; // attribute value with ".png" appended

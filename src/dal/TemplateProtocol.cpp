@@ -1,13 +1,15 @@
 #include "dal/TemplateProtocol.h"
 
+#include <protocol/PacketCodes.h>
+
 TemplatePropKind templatePropKind(int propType) {
-    switch (propType) {
-    case 1: return TemplatePropKind::BOX;
-    case 2: return TemplatePropKind::TOKEN;
-    case 3: return TemplatePropKind::GEMSTONE;
-    case 4: return TemplatePropKind::CARD;
-    default: return TemplatePropKind::OTHER;
-    }
+    using protocol::PropType;
+    using protocol::toWire;
+    if (propType == toWire(PropType::BOX)) return TemplatePropKind::BOX;
+    if (propType == toWire(PropType::TOKEN)) return TemplatePropKind::TOKEN;
+    if (propType == toWire(PropType::GEMSTONE)) return TemplatePropKind::GEMSTONE;
+    if (propType == toWire(PropType::CARD)) return TemplatePropKind::CARD;
+    return TemplatePropKind::OTHER;
 }
 
-int templateItemTypeEquip() { return 1; }
+int templateItemTypeEquip() { return protocol::toWire(protocol::ItemType::EQUIP); }

@@ -1,0 +1,38 @@
+#include "dal/TemplateStore.h"
+
+#include <engine/Error.h>
+
+bool TemplateStore::createTable(SqliteDatabase& db, std::string& reason) {
+    return db.exec("CREATE TABLE IF NOT EXISTS templates (name TEXT NOT NULL PRIMARY KEY, hash TEXT NOT NULL, "
+                   "luaCode TEXT NOT NULL)",
+                   reason);
+}
+
+std::string TemplateStore::selectText(SqliteDatabase& db, std::string_view name) {
+    const std::string context = "select template " + std::string(name) + " fail";
+    SqliteStatement stmt = db.prepare("SELECT name, luaCode FROM templates WHERE name = ?1", context);
+    stmt.bindText(1, name);
+    if (!stmt.step()) {
+        throw engine::TracedError("template not found: " + std::string(name));
+    }
+    return stmt.columnText(1);
+}
+
+std::vector<std::pair<std::string, std::string>> TemplateStore::selectNamesAndHashes(SqliteDatabase& db) {
+    SqliteStatement stmt = db.prepare("SELECT name, hash FROM templates", "select templates fail");
+    std::vector<std::pair<std::string, std::string>> rows;
+    while (stmt.step()) {
+        rows.emplace_back(stmt.columnText(0), stmt.columnText(1));
+    }
+    return rows;
+}
+
+void TemplateStore::store(SqliteDatabase& db, std::string_view name, std::string_view hash, std::string_view text) {
+    const std::string context = "store template " + std::string(name) + " fail";
+    SqliteStatement stmt =
+        db.prepare("INSERT OR REPLACE INTO templates (name, hash, luaCode) VALUES (?1, ?2, ?3)", context);
+    stmt.bindText(1, name);
+    stmt.bindText(2, hash);
+    stmt.bindText(3, text);
+    stmt.step();
+}

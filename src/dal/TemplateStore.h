@@ -1,0 +1,22 @@
+// Statements on the table `templates` (name, hash, luaCode), all with bound values.
+#pragma once
+
+#include "dal/SqliteDb.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace TemplateStore {
+
+// Creates the table when it is missing; false with `reason` on failure.
+bool createTable(SqliteDatabase& db, std::string& reason);
+// The text (`luaCode`) of the row named `name`; throws when the query fails or the row is missing.
+std::string selectText(SqliteDatabase& db, std::string_view name);
+// Name and hash of every row, in the order the database gives them; throws on a failing query.
+std::vector<std::pair<std::string, std::string>> selectNamesAndHashes(SqliteDatabase& db);
+// Insert-or-replace of one row; throws with the database's error text on failure.
+void store(SqliteDatabase& db, std::string_view name, std::string_view hash, std::string_view text);
+
+} // namespace TemplateStore
