@@ -6,7 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 
 namespace engine {
@@ -74,6 +74,18 @@ size_t separator(const std::string& line) {
     return std::string::npos;
 }
 
+// Temp files of a flush that was cut short (see FileUtils::writeFileAtomically) are never needed again.
+void removeStaleTempFiles(const std::string& path) {
+    std::filesystem::path target(path);
+    const std::string prefix = "." + target.filename().string() + ".tmp";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
+
 } // namespace
 
 UserDefault* UserDefault::getInstance() {
@@ -99,6 +111,7 @@ void UserDefault::ensureLoaded() {
     if (loaded_) return;
     loaded_ = true;
     const std::string path = getFilePath();
+    removeStaleTempFiles(path);
     auto text = FileUtils::getInstance()->getStringFromFile(path);
     if (!text) return; // no file yet
     std::map<std::string, std::string> parsed;
