@@ -1,0 +1,81 @@
+#include "dal/ChargeRank.h"
+
+#include "dal/FrontServer.h"
+
+#include <engine/Director.h>
+#include <engine/Log.h>
+
+using protocol::WireType;
+
+namespace {
+
+void onListResponse(native::Packet& p) {
+    // The version is taken before the entries are read.
+    ChargeRank::_vsn = p.readUShort();
+    std::vector<chargeRank::chargeRankInfo> list;
+    const uint16_t n = p.readUShort();
+    list.reserve(n);
+    for (uint16_t i = 0; i < n; ++i) {
+        chargeRank::chargeRankInfo e;
+        e.rank = p.readUInt();
+        e.chargeNum = p.readUInt();
+        e.chargeTimes = p.readUInt();
+        e.userId = p.readUInt();
+        e.userName = p.readString();
+        e.isAnonymous = p.readBoolean();
+        const uint16_t m = p.readUShort();
+        e.dropItems.reserve(m);
+        for (uint16_t j = 0; j < m; ++j) {
+            chargeRank::dropItem d;
+            d.tplId = p.readUInt();
+            d.count = p.readUInt();
+            e.dropItems.push_back(d);
+        }
+        list.push_back(std::move(e));
+    }
+    ChargeRank::_chargeRankInfos = std::move(list);
+    ChargeRank::evtChargeRankInfosUpdate.trigger();
+}
+
+void onStateUpdate(native::Packet& p) {
+    (void)p.readBoolean(); // state flag: not used
+    const int64_t openLeft = p.readLong();
+    const int64_t closeLeft = p.readLong();
+    const int64_t retain = p.readLong();
+    const uint32_t limit = p.readUInt();
+    ChargeRank::_openLeftTime = openLeft;
+    ChargeRank::_closeLeftTime = closeLeft;
+    ChargeRank::_retainTimeAfterEnd = retain;
+    ChargeRank::_rewardLimit = limit;
+    ChargeRank::_closeTime = closeLeft + engine::Director::getInstance()->now();
+    ChargeRank::_chargeRankInfos.clear();
+}
+
+void onMyRank(native::Packet& p) {
+    (void)p.readUInt(); // own rank: not kept
+    const uint32_t amount = p.readUInt();
+    (void)p.readUInt(); // own number of recharges: not kept
+    ChargeRank::_chargeNum = amount;
+    ChargeRank::evtChargeRankInfosUpdate.trigger();
+}
+
+} // namespace
+
+void ChargeRank::onInit() {
+    engine::Log::info("ChargeRank onInit");
+    FrontServer::registerPacketHandlers({
+        {protocol::SC_CHARGE_RANK_LIST_RESPONSE, onListResponse},
+        {protocol::SC_CHARGERANKING_STATE_UPDATE, onStateUpdate},
+        {protocol::SC_CHARGE_RANK_MY_RANK, onMyRank},
+    });
+}
+
+void ChargeRank::refreshChargeRankInfos() {
+    FrontServer::send(protocol::CS_CHARGE_RANK_LIST, {{WireType::USHORT, _vsn}});
+}
+
+void ChargeRank::setIsAnonymous(bool isAnonymous) {
+    FrontServer::send(protocol::CS_CHARGE_RANK_VISIABLE, {{WireType::BOOL, isAnonymous}});
+}
+
+const std::vector<chargeRank::chargeRankInfo>& ChargeRank::getChargeRankInfos() { return _chargeRankInfos; }
