@@ -125,6 +125,9 @@ public:
     void setClock(std::function<std::int64_t()> clock);
     std::int64_t now() const;
 
+    // Where log lines go (default: standard error, prefixed "[front-server] ").
+    void setLogSink(std::function<void(const std::string&)> sink);
+
     const std::vector<Request>& requests() const;
     std::vector<Request> requestsOf(protocol::PacketCode code) const;
     void clearRequests();
