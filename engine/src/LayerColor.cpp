@@ -19,15 +19,7 @@ LayerColorPtr LayerColor::create(const Color4B& color, float width, float height
     return layer;
 }
 
-bool LayerColor::init() {
-    if (!Node::init()) return false;
-    // Placed by the lower-left corner, whatever the anchor point.
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    Size win = Director::getInstance()->getWinSize();
-    setContentSize(win);
-    return true;
-}
+bool LayerColor::init() { return Layer::init(); }
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
     setColor(Color3B{color.r, color.g, color.b});

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace engine {
 
@@ -58,19 +60,27 @@ inline void blendGeneral(uint8_t* d, const uint8_t* s, const BlendFunc& b) {
     std::memcpy(d, out, 4);
 }
 
-// SRC_ALPHA / ONE_MINUS_SRC_ALPHA, the same arithmetic as blendGeneral.
+// SRC_ALPHA / ONE_MINUS_SRC_ALPHA, the same arithmetic as blendGeneral: every channel, alpha included,
+// is s * a + d * (255 - a), rounded. Two channels per 32-bit lane pair; each 16-bit lane stays below 2^16,
+// and (x + 128 + ((x + 128) >> 8)) >> 8 equals (x + 127) / 255 for x up to 255 * 255.
 inline void blendAlpha(uint8_t* d, const uint8_t* s) {
-    uint32_t a = s[3];
+    uint32_t sv, dv;
+    std::memcpy(&sv, s, 4);
+    const uint32_t a = s[3];
     if (a == 255) {
-        std::memcpy(d, s, 4);
+        std::memcpy(d, &sv, 4);
         return;
     }
     if (a == 0) return;
-    uint32_t ia = 255 - a;
-    d[0] = uint8_t((s[0] * a + d[0] * ia + 127) / 255);
-    d[1] = uint8_t((s[1] * a + d[1] * ia + 127) / 255);
-    d[2] = uint8_t((s[2] * a + d[2] * ia + 127) / 255);
-    d[3] = uint8_t((a * a + d[3] * ia + 127) / 255);
+    std::memcpy(&dv, d, 4);
+    const uint32_t ia = 255 - a;
+    // Byte order in memory is r, g, b, a whatever the host order; lanes pair bytes 0/2 and 1/3.
+    uint32_t lo = (sv & 0x00FF00FFu) * a + (dv & 0x00FF00FFu) * ia + 0x00800080u;
+    uint32_t hi = ((sv >> 8) & 0x00FF00FFu) * a + ((dv >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+    lo = ((lo + ((lo >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    hi = ((hi + ((hi >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t out = lo | (hi << 8);
+    std::memcpy(d, &out, 4);
 }
 
 template <BlendKind K>
@@ -110,8 +120,13 @@ inline void clipAxis(double p0, double dp, double minV, double maxV, double& lo,
 
 // Calls fn(span) for each row of `target` covered by the quad (0,0)-(w,h) under `m` (window coordinates,
 // origin bottom-left; pixel centres at half-integers; the quad covers [0,w) x [0,h) in node space).
+// Pixel limits [x0, x1) x [y0, y1) of the target (rows counted from the bottom).
+struct PixelBox {
+    int x0, y0, x1, y1;
+};
+
 template <class Fn>
-bool forEachSpan(Image& target, const AffineTransform& m, float w, float h, Fn&& fn) {
+bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, float w, float h, Fn&& fn) {
     if (!(w > 0.f) || !(h > 0.f) || target.empty()) return false;
     double det = double(m.a) * m.d - double(m.b) * m.c;
     if (det == 0.0 || !std::isfinite(det)) return false;
@@ -130,10 +145,10 @@ bool forEachSpan(Image& target, const AffineTransform& m, float w, float h, Fn&&
     }
     const int W = target.width(), H = target.height();
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return false;
-    int colLo = int(std::max(0.0, std::floor(minX)));
-    int colHi = int(std::min(double(W), std::ceil(maxX)));
-    int rowLo = int(std::max(0.0, std::floor(minY)));
-    int rowHi = int(std::min(double(H), std::ceil(maxY)));
+    int colLo = int(std::max<double>(std::max(0, box.x0), std::floor(minX)));
+    int colHi = int(std::min<double>(std::min(W, box.x1), std::ceil(maxX)));
+    int rowLo = int(std::max<double>(std::max(0, box.y0), std::floor(minY)));
+    int rowHi = int(std::min<double>(std::min(H, box.y1), std::ceil(maxY)));
     if (colLo >= colHi || rowLo >= rowHi) return false;
 
     uint8_t* base = target.data();
@@ -209,26 +224,80 @@ TexBounds makeBounds(const Renderer::TexturedQuad& q, const Image& img) {
     return {x0, y0, x1, y1};
 }
 
+// Per-channel tables of round(texel * tint / 255) for one draw.
+struct TintTable {
+    uint8_t lut[4][256];
+    explicit TintTable(const uint8_t tint[4]) {
+        for (int k = 0; k < 4; ++k)
+            for (uint32_t v = 0; v < 256; ++v) lut[k][v] = uint8_t(mul255(v, tint[k]));
+    }
+    void apply(const uint8_t* t, uint8_t* out) const {
+        out[0] = lut[0][t[0]];
+        out[1] = lut[1][t[1]];
+        out[2] = lut[2][t[2]];
+        out[3] = lut[3][t[3]];
+    }
+};
+
 template <BlendKind K, bool Tinted>
-void texturedSpans(Image& target, const Renderer::TexturedQuad& q, const Image& img, const TexMap& tm,
-                   const TexBounds& tb, const uint8_t tint[4]) {
+void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img, const TexMap& tm,
+                   const TexBounds& tb, const TintTable* tint) {
     const uint8_t* tex = img.data();
     const size_t tstride = size_t(img.width()) * 4;
     const BlendFunc blend = q.blend;
-    forEachSpan(target, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
+    forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
         double tx = tm.A * s.u + tm.B * s.v + tm.C;
         double ty = tm.D * s.u + tm.E * s.v + tm.F;
         int64_t fx = toFixed(tx), fy = toFixed(ty);
         const int64_t dfx = toFixed(tm.A * s.du + tm.B * s.dv);
         const int64_t dfy = toFixed(tm.D * s.du + tm.E * s.dv);
         uint8_t* d = s.row + size_t(s.x0) * 4;
+        const int n = s.x1 - s.x0;
+        // Unscaled, unrotated rows read consecutive texels: no per-pixel stepping or clamping.
+        if (dfy == 0 && (dfx == (int64_t(1) << kFrac) || dfx == -(int64_t(1) << kFrac))) {
+            const int ix0 = int(fx >> kFrac), iy = int(fy >> kFrac);
+            const int step = dfx > 0 ? 1 : -1;
+            const int ixLast = ix0 + step * (n - 1);
+            if (iy >= tb.y0 && iy <= tb.y1 && std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1) {
+                const uint8_t* t = tex + size_t(iy) * tstride + size_t(ix0) * 4;
+                const ptrdiff_t tstep = step * 4;
+                if constexpr (K == BlendKind::Alpha && !Tinted) {
+                    // Opaque texels are copied and transparent ones skipped without blending.
+                    int i = 0;
+                    while (i < n) {
+                        uint32_t v;
+                        std::memcpy(&v, t, 4);
+                        const uint8_t alpha = t[3];
+                        if (alpha == 255) {
+                            std::memcpy(d, &v, 4);
+                        } else if (alpha != 0) {
+                            blendAlpha(d, t);
+                        }
+                        ++i;
+                        d += 4;
+                        t += tstep;
+                    }
+                    return;
+                }
+                for (int i = 0; i < n; ++i, d += 4, t += tstep) {
+                    if constexpr (Tinted) {
+                        uint8_t src[4];
+                        tint->apply(t, src);
+                        blendPixel<K>(d, src, blend);
+                    } else {
+                        blendPixel<K>(d, t, blend);
+                    }
+                }
+                return;
+            }
+        }
         for (int i = s.x0; i < s.x1; ++i, d += 4, fx += dfx, fy += dfy) {
             int ix = clampi(int(fx >> kFrac), tb.x0, tb.x1);
             int iy = clampi(int(fy >> kFrac), tb.y0, tb.y1);
             const uint8_t* t = tex + size_t(iy) * tstride + size_t(ix) * 4;
             if constexpr (Tinted) {
-                uint8_t src[4] = {uint8_t(mul255(t[0], tint[0])), uint8_t(mul255(t[1], tint[1])),
-                                  uint8_t(mul255(t[2], tint[2])), uint8_t(mul255(t[3], tint[3]))};
+                uint8_t src[4];
+                tint->apply(t, src);
                 blendPixel<K>(d, src, blend);
             } else {
                 blendPixel<K>(d, t, blend);
@@ -237,7 +306,7 @@ void texturedSpans(Image& target, const Renderer::TexturedQuad& q, const Image& 
     });
 }
 
-void texturedSpansProgram(Image& target, const Renderer::TexturedQuad& q, const Image& img, const TexMap& tm,
+void texturedSpansProgram(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img, const TexMap& tm,
                           const TexBounds& tb) {
     const uint8_t* tex = img.data();
     const size_t tstride = size_t(img.width()) * 4;
@@ -246,7 +315,7 @@ void texturedSpansProgram(Image& target, const Renderer::TexturedQuad& q, const 
     FragmentInput in;
     in.vertexColor = {q.color.r * k, q.color.g * k, q.color.b * k, q.color.a * k};
     in.texture = q.texture;
-    forEachSpan(target, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
+    forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
         double u = s.u, v = s.v;
         uint8_t* d = s.row + size_t(s.x0) * 4;
         for (int i = s.x0; i < s.x1; ++i, d += 4, u += s.du, v += s.dv) {
@@ -266,8 +335,8 @@ void texturedSpansProgram(Image& target, const Renderer::TexturedQuad& q, const 
 }
 
 template <BlendKind K>
-void colorSpans(Image& target, const AffineTransform& m, Size size, const uint8_t src[4], const BlendFunc& blend) {
-    forEachSpan(target, m, size.width, size.height, [&](const Span& s) {
+void colorSpans(Image& target, const PixelBox& box, const AffineTransform& m, Size size, const uint8_t src[4], const BlendFunc& blend) {
+    forEachSpan(target, box, m, size.width, size.height, [&](const Span& s) {
         uint8_t* d = s.row + size_t(s.x0) * 4;
         if constexpr (K == BlendKind::Copy) {
             for (int i = s.x0; i < s.x1; ++i, d += 4) std::memcpy(d, src, 4);
@@ -275,6 +344,16 @@ void colorSpans(Image& target, const AffineTransform& m, Size size, const uint8_
             for (int i = s.x0; i < s.x1; ++i, d += 4) blendPixel<K>(d, src, blend);
         }
     });
+}
+
+// Pixels whose centres lie inside the rectangle.
+PixelBox boxOf(bool on, const Rect& r) {
+    if (!on) return {0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    auto edge = [](float v) {
+        double e = std::ceil(double(v) - 0.5);
+        return int(std::clamp(e, -1e9, 1e9));
+    };
+    return {edge(r.getMinX()), edge(r.getMinY()), edge(r.getMaxX()), edge(r.getMaxY())};
 }
 
 } // namespace
@@ -306,25 +385,29 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
     const TexMap tm = makeTexMap(quad);
     const TexBounds tb = makeBounds(quad, img);
     Image& dst = target();
+    const PixelBox box = boxOf(clipOn_, clipRect_);
     const ShaderProgram* standard = ProgramCache::getInstance()->standardProgram().get();
     if (quad.program && quad.program != standard) {
-        texturedSpansProgram(dst, quad, img, tm, tb);
+        texturedSpansProgram(dst, box, quad, img, tm, tb);
         return;
     }
-    const uint8_t tint[4] = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
     const bool tinted = quad.color != Color4B{255, 255, 255, 255};
+    const uint8_t tintBytes[4] = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
+    std::optional<TintTable> table;
+    if (tinted) table.emplace(tintBytes);
+    const TintTable* tint = tinted ? &*table : nullptr;
     switch (classify(quad.blend)) {
     case BlendKind::Alpha:
-        tinted ? texturedSpans<BlendKind::Alpha, true>(dst, quad, img, tm, tb, tint)
-               : texturedSpans<BlendKind::Alpha, false>(dst, quad, img, tm, tb, tint);
+        tinted ? texturedSpans<BlendKind::Alpha, true>(dst, box, quad, img, tm, tb, tint)
+               : texturedSpans<BlendKind::Alpha, false>(dst, box, quad, img, tm, tb, tint);
         break;
     case BlendKind::Copy:
-        tinted ? texturedSpans<BlendKind::Copy, true>(dst, quad, img, tm, tb, tint)
-               : texturedSpans<BlendKind::Copy, false>(dst, quad, img, tm, tb, tint);
+        tinted ? texturedSpans<BlendKind::Copy, true>(dst, box, quad, img, tm, tb, tint)
+               : texturedSpans<BlendKind::Copy, false>(dst, box, quad, img, tm, tb, tint);
         break;
     case BlendKind::General:
-        tinted ? texturedSpans<BlendKind::General, true>(dst, quad, img, tm, tb, tint)
-               : texturedSpans<BlendKind::General, false>(dst, quad, img, tm, tb, tint);
+        tinted ? texturedSpans<BlendKind::General, true>(dst, box, quad, img, tm, tb, tint)
+               : texturedSpans<BlendKind::General, false>(dst, box, quad, img, tm, tb, tint);
         break;
     }
 }
@@ -333,18 +416,38 @@ void Renderer::drawColorQuad(const AffineTransform& toTarget, Size size, Color4B
     ++drawCalls_;
     const uint8_t src[4] = {color.r, color.g, color.b, color.a};
     Image& dst = target();
+    const PixelBox box = boxOf(clipOn_, clipRect_);
     switch (classify(blend)) {
-    case BlendKind::Alpha: colorSpans<BlendKind::Alpha>(dst, toTarget, size, src, blend); break;
-    case BlendKind::Copy: colorSpans<BlendKind::Copy>(dst, toTarget, size, src, blend); break;
-    case BlendKind::General: colorSpans<BlendKind::General>(dst, toTarget, size, src, blend); break;
+    case BlendKind::Alpha: colorSpans<BlendKind::Alpha>(dst, box, toTarget, size, src, blend); break;
+    case BlendKind::Copy: colorSpans<BlendKind::Copy>(dst, box, toTarget, size, src, blend); break;
+    case BlendKind::General: colorSpans<BlendKind::General>(dst, box, toTarget, size, src, blend); break;
     }
+}
+
+void Renderer::pushClipRect(const Rect& rect) {
+    Rect r = rect;
+    if (!clips_.empty()) {
+        const Rect& top = clips_.back();
+        float x0 = std::max(r.getMinX(), top.getMinX()), y0 = std::max(r.getMinY(), top.getMinY());
+        float x1 = std::min(r.getMaxX(), top.getMaxX()), y1 = std::min(r.getMaxY(), top.getMaxY());
+        r = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    }
+    clips_.push_back(r);
+    clipOn_ = true;
+    clipRect_ = r;
+}
+
+void Renderer::popClipRect() {
+    if (!clips_.empty()) clips_.pop_back();
+    clipOn_ = !clips_.empty();
+    clipRect_ = clipOn_ ? clips_.back() : Rect();
 }
 
 void Renderer::submit(Node* node, const AffineTransform& nodeToWorld) {
     if (!node) return;
     // Drawing into a render texture happens at once, even in the middle of a queued frame.
     if (queueing_ && targets_.empty()) {
-        queue_.push_back({node->getGlobalZOrder(), uint64_t(queue_.size()), node, nodeToWorld});
+        queue_.push_back({node->getGlobalZOrder(), uint64_t(queue_.size()), node, nodeToWorld, clipOn_, clipRect_});
         return;
     }
     node->draw(*this, nodeToWorld);
@@ -362,7 +465,15 @@ void Renderer::flushQueue() {
     // A draw may submit again (e.g. a node drawing helpers); those draw at once since queueing is off.
     std::vector<Queued> items;
     items.swap(queue_);
-    for (const auto& q : items) q.node->draw(*this, q.transform);
+    const bool savedOn = clipOn_;
+    const Rect savedRect = clipRect_;
+    for (const auto& q : items) {
+        clipOn_ = q.clipped;
+        clipRect_ = q.clip;
+        q.node->draw(*this, q.transform);
+    }
+    clipOn_ = savedOn;
+    clipRect_ = savedRect;
 }
 
 } // namespace engine

@@ -1,8 +1,8 @@
 // A rectangle of one colour: its colour and opacity, a content size (the window size by default) and a
-// settable blend function. Like a layer it is positioned by its lower-left corner.
+// settable blend function. Positioned by its lower-left corner, like every layer.
 #pragma once
 
-#include "engine/Node.h"
+#include "engine/Layer.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ namespace engine {
 class LayerColor;
 using LayerColorPtr = std::shared_ptr<LayerColor>;
 
-class LayerColor : public Node {
+class LayerColor : public Layer {
 public:
     // Transparent black of the window size.
     static LayerColorPtr create();

@@ -46,6 +46,13 @@ public:
 
     uint64_t drawCalls() const { return drawCalls_; }
 
+    // Clipping: drawing is limited to the intersection of the pushed rectangles (coordinates of the target,
+    // origin bottom-left); a pixel is drawn when its centre lies inside. A queued submission keeps the clip
+    // in force when it was submitted.
+    void pushClipRect(const Rect& rect);
+    void popClipRect();
+    bool isClipping() const { return !clips_.empty(); }
+
     // Node::visit submits each visible node here. While a frame is being queued (beginQueue..flushQueue),
     // submissions are kept and flushQueue() draws them sorted stably by global z-order (tree order within
     // one value); otherwise (e.g. drawing into a render texture) the node is drawn at once.
@@ -59,7 +66,13 @@ private:
         uint64_t seq;
         Node* node;
         AffineTransform transform;
+        bool clipped;
+        Rect clip;
     };
+    // Clip applied by the drawing calls right now.
+    bool clipOn_ = false;
+    Rect clipRect_;
+    std::vector<Rect> clips_;
     Image frame_;
     std::vector<Image*> targets_;
     std::vector<Queued> queue_;

@@ -1,0 +1,132 @@
+// Frame cost of the software renderer: a 960x640 frame made of a window-size textured quad and 200 sprites
+// (alpha-blended, some rotated, scaled or tinted), against a plain memcpy of the frame buffer. The ratio
+// of the two, measured in the same run, is printed at the end.
+#include "engine/Renderer.h"
+#include "engine/Texture2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 960, H = 640, SPRITES = 200;
+
+struct Scene {
+    std::shared_ptr<Texture2D> background, sprite;
+    std::vector<Renderer::TexturedQuad> quads;
+};
+
+Scene& scene() {
+    static Scene s = [] {
+        Scene sc;
+        Image bg(W, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) bg.setPixel(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255});
+        sc.background = std::make_shared<Texture2D>(std::move(bg));
+        // A 64x64 sprite: opaque disc with a soft edge on a transparent square.
+        Image sp(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                float d = std::hypot(x - 31.5f, y - 31.5f);
+                uint8_t a = d < 28 ? 255 : d < 32 ? uint8_t((32 - d) * 64) : 0;
+                sp.setPixel(x, y, {uint8_t(200 - x), uint8_t(3 * y), 90, a});
+            }
+        sc.sprite = std::make_shared<Texture2D>(std::move(sp));
+
+        Renderer::TexturedQuad bgq;
+        bgq.texture = sc.background.get();
+        bgq.texRect = Rect(0, 0, W, H);
+        bgq.size = Size(W, H);
+        sc.quads.push_back(bgq);
+        for (int i = 0; i < SPRITES; ++i) {
+            Renderer::TexturedQuad q;
+            q.texture = sc.sprite.get();
+            q.texRect = Rect(0, 0, 64, 64);
+            q.size = Size(64, 64);
+            float x = float((i * 97) % (W - 64)), y = float((i * 53) % (H - 64));
+            if (i % 4 == 0) {
+                float r = float(i) * 0.1f, s = 0.75f + float(i % 5) * 0.1f;
+                q.toTarget = {s * std::cos(r), -s * std::sin(r), s * std::sin(r), s * std::cos(r), x + 32, y};
+            } else {
+                q.toTarget = {1, 0, 0, 1, x, y};
+            }
+            if (i % 3 == 0) q.color = {255, 180, 120, 200};
+            q.flipX = i % 2;
+            sc.quads.push_back(q);
+        }
+        return sc;
+    }();
+    return s;
+}
+
+void BM_FrameMemcpy(benchmark::State& state) {
+    Image src(W, H, {1, 2, 3, 255}), dst(W, H);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.byteSize());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.byteSize()));
+}
+BENCHMARK(BM_FrameMemcpy);
+
+void BM_Frame960x640With200Sprites(benchmark::State& state) {
+    Scene& sc = scene();
+    Renderer r;
+    r.resize(W, H);
+    for (auto _ : state) {
+        for (const auto& q : sc.quads) r.drawTexturedQuad(q);
+        benchmark::DoNotOptimize(r.frameBuffer().data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Frame960x640With200Sprites);
+
+// Keeps each run's time per iteration so the ratio can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median stands for the benchmark.
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.count(run.run_name.str()))
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+                medians_.insert(run.run_name.str());
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio() const {
+        auto frame = times_.find("BM_Frame960x640With200Sprites"), copy = times_.find("BM_FrameMemcpy");
+        if (frame == times_.end() || copy == times_.end() || copy->second <= 0) return;
+        std::printf("frame / memcpy ratio: %.1f (frame %.3f ms, memcpy %.3f ms)\n", frame->second / copy->second,
+                    frame->second / 1e6, copy->second / 1e6);
+    }
+
+private:
+    std::map<std::string, double> times_;
+    std::set<std::string> medians_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}
