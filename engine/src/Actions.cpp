@@ -22,7 +22,8 @@ public:
     }
     void update(float t) override {
         if (!target_) return;
-        target_->setPosition(t >= 1.f ? start_ + delta_ : start_ + delta_ * t);
+        // Exact at the end; easings may pass t beyond 1 to overshoot.
+        target_->setPosition(t == 1.f ? start_ + delta_ : start_ + delta_ * t);
     }
     std::shared_ptr<Action> clone() const override { return std::make_shared<MoveToAction>(duration_, to_, relative_); }
     FiniteActionPtr reverse() const override {
@@ -48,8 +49,8 @@ public:
     }
     void update(float t) override {
         if (!target_) return;
-        float x = t >= 1.f ? endX_ : startX_ + (endX_ - startX_) * t;
-        float y = t >= 1.f ? endY_ : startY_ + (endY_ - startY_) * t;
+        float x = t == 1.f ? endX_ : startX_ + (endX_ - startX_) * t;
+        float y = t == 1.f ? endY_ : startY_ + (endY_ - startY_) * t;
         if (x == y) {
             target_->setScale(x);
         } else {
@@ -91,7 +92,7 @@ public:
     }
     void update(float t) override {
         if (!target_) return;
-        if (t >= 1.f) target_->setRotation(relative_ ? start_ + delta_ : degrees_);
+        if (t == 1.f) target_->setRotation(relative_ ? start_ + delta_ : degrees_);
         else target_->setRotation(start_ + delta_ * t);
     }
     std::shared_ptr<Action> clone() const override {
@@ -117,7 +118,7 @@ public:
     }
     void update(float t) override {
         if (!target_) return;
-        float v = t >= 1.f ? to_ : from_ + (static_cast<float>(to_) - from_) * t;
+        float v = t == 1.f ? to_ : from_ + (static_cast<float>(to_) - from_) * t;
         target_->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 255.f))));
     }
     std::shared_ptr<Action> clone() const override { return std::make_shared<FadeToAction>(duration_, to_, kind_); }
