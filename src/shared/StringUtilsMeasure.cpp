@@ -1,7 +1,9 @@
 #include "shared/StringUtils.h"
 
-#include <engine/Error.h>
+#include <engine/Label.h>
 
-float defaultSystemFontWidth(const std::string&, const std::string&, float) {
-    throw engine::TracedError("StringUtils: no text measure installed");
+// Width of the text as the engine lays out a system-font label.
+float defaultSystemFontWidth(const std::string& text, const std::string& fontName, float fontSize) {
+    auto label = engine::Label::createWithSystemFont(text, fontName, fontSize);
+    return label->getContentSize().width;
 }
