@@ -1,0 +1,217 @@
+// The simulated native game: hosts the layer the way the real game does. It runs the layer's start-up, shows
+// its screens (campaign map, battle, main city, bag window, native windows) drawn with simple art of its own,
+// calls the layer's hooks when a screen is entered, and answers every bridge id from its own state. Tests
+// can override any id's answer and read the log of every bridge call.
+#pragma once
+
+#include "native/BridgeValue.h"
+#include "native/MessageQueue.h"
+#include "native/NativeHost.h"
+#include "native/ScriptFunType.h"
+
+#include "protocol/PacketCodes.h"
+
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/Types.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct BridgeCall {
+    ScriptFunType id;
+    native::BridgeArgs args;
+    native::BridgeValue result;
+    std::string toString() const; // "MAP_FIND_MONSTER(4000) -> node<monster_4000>"
+};
+
+enum class Screen { NONE, MAP, BATTLE, MAIN_CITY };
+
+// Named yes/no answers of the native game (ids 33, 45, 49, 121 aside, 124, 126, 127).
+enum class NativeFlag {
+    TUTORIAL_PAUSE_STATE,         // 33 / 34
+    MAZING_SKILL_GUIDE_NEEDED,    // 49
+    ARMY_CAN_UPGRADE,             // 124
+    BARRACK_CAN_UPGRADE_FURTHER,  // 126
+    SWORDSMAN_CAN_UPGRADE_FURTHER // 127
+};
+
+class NativeGame : public native::NativeHost {
+public:
+    // Installs itself as the native host; the destructor uninstalls it.
+    NativeGame();
+    ~NativeGame() override;
+    NativeGame(const NativeGame&) = delete;
+    NativeGame& operator=(const NativeGame&) = delete;
+
+    // Runs the layer's start-up once, as the game does at launch. False when the start-up failed; the
+    // message is then kept in startupError(). A second launch does nothing and returns the first result.
+    bool launch(const std::function<void()>& startup);
+    bool launched() const;
+    const std::string& startupError() const;
+
+    // Screens. Each builds its scene, makes it the running scene (stepping one frame when another scene was
+    // running, so that the switch is done on return) and calls the layer's hook on entry.
+    void enterMap(int mapId = 1);
+    void enterBattle(protocol::GameType kind = protocol::GameType::NOVICE, bool autoFightOffered = false);
+    void enterMainCity();
+    Screen screen() const;
+    std::shared_ptr<engine::Scene> scene() const;
+    // The main city's layer tagged MAIN_SCENE_LAYER_TAG (the node given to the main-city hook), or null.
+    engine::NodePtr mainSceneLayer() const;
+
+    // Native windows, by kind; a window lies above the screen and above earlier windows.
+    engine::NodePtr openWindow(WindowsType type, float scale = 1.f);
+    void closeWindow(WindowsType type);
+    void closeAllWindows();
+    bool isWindowOpen(WindowsType type) const;
+    engine::NodePtr window(WindowsType type) const;
+    // A control of an open window by its key ("close", "upgrade", ...), or null.
+    engine::NodePtr windowControl(WindowsType type, const std::string& key) const;
+
+    // The bag window (also reported as WINDOWS_BAG); the bag hook is called when it opens.
+    engine::NodePtr openBagWindow();
+    void closeBagWindow();
+    engine::NodePtr bagWindow() const;
+
+    // "NOVICE_" registry of guide node names (id 30). The newest living registration of a name wins.
+    void registerNoviceNode(const std::string& name, const engine::NodePtr& node);
+    engine::NodePtr findNoviceNode(const std::string& name) const;
+
+    // Campaign map.
+    engine::NodePtr hero() const;
+    engine::NodePtr monster(int creatureId) const;
+    engine::NodePtr npc(int npcId) const;
+    void killMonster(int creatureId);
+    // Asks the level script first; when it does not take over, the battle starts.
+    void attackMonster(int creatureId);
+    void talkToNpc(int npcId);
+    bool hasWeaponProp() const;
+    void pickUpWeapon();
+    bool monstersActive() const;
+    bool mapClickEnabled() const;
+    bool mapFollowsHero() const;
+    bool mapMenuEnabled() const;
+    int mapMenuState() const;
+    engine::Vec2 mapViewPoint() const;
+    std::set<int> followingNpcs() const;
+
+    // Battle.
+    bool battlePaused() const;
+    std::vector<int> skillBar() const;
+    // Ends the battle won: back to the map without the monster that started it.
+    void winBattle();
+
+    // Main city.
+    engine::NodePtr building(protocol::BuildingType type) const;
+    // Taps a building: its pop-up menu opens (the barracks also fires the guide state's barracks event).
+    void tapBuilding(protocol::BuildingType type);
+    engine::NodePtr menuButton(FunctionOpenType type) const;
+    engine::NodePtr mainMenuLayer() const;
+    int toolBarState() const;
+    bool mainMenuEnabled() const;
+    engine::Vec2 cityViewPoint() const;
+    int buildingLevel(protocol::BuildingType type) const;
+
+    // Quests held by the hero (1001-1006 at the start).
+    void setQuestHeld(int questId, bool held);
+    bool questHeld(int questId) const;
+    void setQuestFinished(int questId, bool finished);
+
+    // Bag: grid items and the worn weapon.
+    void setGridItem(int grid, bool hasItem);
+    bool gridHasItem(int grid) const;
+    // Moves the item of the grid onto the hero and fires the guide state's bag event.
+    void equipWeaponFromGrid(int grid = 20);
+    bool weaponWorn() const;
+
+    // Answers of the yes/no questions.
+    void setFlag(NativeFlag flag, bool value);
+    bool flag(NativeFlag flag) const;
+    // Guides the native game counts as shown (id 121 answers true for them).
+    void setGuideShown(int guideType, bool shown);
+
+    // What the layer told the native game.
+    std::optional<int> forcedStepMirror() const;  // id 35
+    bool lastForcedStepCompleted() const;         // id 50
+    bool nicknameDialogOpen() const;              // id 12
+    std::vector<std::string> openedNativePanels() const; // VIP, mercenary help, item tips, guild mall, ...
+    // Names of the native controls tapped so far, in order.
+    std::vector<std::string> tappedControls() const;
+
+    // Native-fired events and calls.
+    void setNickName(const std::string& name); // closes the nickname dialog and fires the event
+    void fireBagUpdate();
+    void fireHoroscopeBagUpdate();
+    void confirmMelt();
+    void clickMainMenuItem(const std::string& name);
+
+    // Native message queue; guide requests go to the layer's guide-request hook when the queue lets them.
+    native::MessageQueue& messageQueue();
+    void requestGuide(int guideType, const native::BridgeValue& message);
+
+    // Native dialogue player: the dialogue ends after dramaSeconds, or at once with endDrama().
+    std::optional<int> playingDrama() const;
+    void endDrama();
+    void setDramaSeconds(float seconds);
+    std::vector<int> playedDramas() const;
+
+    // Asset packages: present ones are ready at once; missing ones are fetched on the next frame unless
+    // marked unavailable (then the loader answers false).
+    void setPackagePresent(const std::string& name, bool present);
+    void setPackageUnavailable(const std::string& name, bool unavailable);
+    std::vector<std::vector<std::string>> assetRequests() const;
+
+    // Level-script function calls made by the layer, in order ("map_pauseAllMonster", "map_removeNpc(5)").
+    std::vector<std::string> levelScriptCalls() const;
+
+    // Test control: override an id's answer (the native state is then not touched), read the call log.
+    using Answer = std::function<native::BridgeValue(const native::BridgeArgs&)>;
+    void overrideAnswer(ScriptFunType id, Answer answer);
+    void overrideAnswer(ScriptFunType id, native::BridgeValue value);
+    void clearOverride(ScriptFunType id);
+    const std::vector<BridgeCall>& calls() const;
+    std::vector<BridgeCall> callsOf(ScriptFunType id) const;
+    void clearCalls();
+
+    // The native game's own server connection (handed out by native::dal) is installed through
+    // native::setConnectionModules by the simulated connection, sim/src/SimConnection*.
+
+    // NativeHost
+    native::BridgeValue callBridge(ScriptFunType id, const native::BridgeArgs& args) override;
+    void checkWithDownloadWindow(const std::vector<std::string>& packages, std::function<void(bool)> done) override;
+    void playDrama(int dramaId, std::function<void(int)> callback) override;
+    void map_pauseAllMonster() override;
+    void map_resumeAllMonster() override;
+    void map_removeNpc(int npcId) override;
+    void map_setNpcFollow(int npcId) override;
+    void game_pause() override;
+    void game_resume() override;
+
+    // The native side of an id, without override or log.
+    native::BridgeValue nativeAnswer(ScriptFunType id, const native::BridgeArgs& args);
+
+    struct State;
+
+private:
+    void showScene(const std::shared_ptr<engine::Scene>& scene);
+    void buildMap();
+    void buildBattle();
+    void buildMainCity();
+    engine::NodePtr buildWindow(WindowsType type, float scale);
+    void openBuildingMenu(protocol::BuildingType type);
+    void openItemTip(int grid);
+    engine::NodePtr makeButton(const std::string& name, const engine::Size& size, const std::string& caption,
+                               bool centred, std::function<void()> onTap, bool closeStyle = false);
+
+    std::unique_ptr<State> s_;
+};
+
+} // namespace sim

@@ -1,0 +1,42 @@
+// Simple art of the simulated game: coloured boxes with a caption, and tappable controls.
+#pragma once
+
+#include "engine/LayerColor.h"
+#include "engine/Node.h"
+#include "engine/Types.h"
+
+#include <functional>
+#include <string>
+
+namespace sim::art {
+
+// A box of one colour with its caption centred; positioned by its lower-left corner.
+engine::LayerColorPtr box(const engine::Color4B& color, const engine::Size& size, const std::string& caption,
+                          float fontSize = 14.f);
+
+// A tappable control: a box whose tap (touch began and ended inside it while it and its ancestors are
+// visible) calls onTap. With centred, the node's position is its centre (anchor in the middle); otherwise
+// its lower-left corner. The touch is claimed and swallowed, as native buttons do.
+engine::LayerColorPtr button(const std::string& name, const engine::Color4B& color, const engine::Size& size,
+                             const std::string& caption, bool centred, std::function<void()> onTap);
+
+// True when the node and all its ancestors are visible.
+bool visibleInTree(const engine::Node* node);
+
+// Colours of the simulated screens.
+inline constexpr engine::Color4B MAP_GROUND{58, 96, 52, 255};
+inline constexpr engine::Color4B BATTLE_GROUND{70, 40, 40, 255};
+inline constexpr engine::Color4B CITY_GROUND{90, 84, 70, 255};
+inline constexpr engine::Color4B WINDOW_BG{40, 52, 84, 255};
+inline constexpr engine::Color4B BUTTON{196, 140, 40, 255};
+inline constexpr engine::Color4B CLOSE_BUTTON{180, 50, 50, 255};
+inline constexpr engine::Color4B HERO{60, 120, 230, 255};
+inline constexpr engine::Color4B MONSTER{200, 60, 60, 255};
+inline constexpr engine::Color4B NPC{230, 200, 80, 255};
+inline constexpr engine::Color4B PROP{200, 200, 200, 255};
+inline constexpr engine::Color4B BUILDING{150, 110, 80, 255};
+inline constexpr engine::Color4B MENU{60, 60, 60, 220};
+inline constexpr engine::Color4B SLOT{100, 100, 120, 255};
+inline constexpr engine::Color4B ITEM{120, 200, 120, 255};
+
+} // namespace sim::art

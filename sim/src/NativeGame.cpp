@@ -1,0 +1,350 @@
+// Simulated native game: host installation, launch, call log and overrides, native services, state access.
+#include "NativeGameState.h"
+
+#include "native/Hooks.h"
+
+#include "engine/Director.h"
+#include "engine/Error.h"
+#include "engine/Log.h"
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+
+namespace sim {
+
+std::string BridgeCall::toString() const {
+    std::string out(scriptFunTypeName(id));
+    out += "(" + native::toString(args) + ")";
+    if (!result.isNone()) out += " -> " + result.toString();
+    return out;
+}
+
+NativeGame::NativeGame() : s_(std::make_unique<State>()) {
+    native::setHost(this);
+    s_->queue.setPresenter([](const native::MessageQueue::Message& m) {
+        if (m.kind == native::MessageQueue::Message::Kind::GUIDE_REQUEST)
+            native::callLayer::onCreateWeakNovice(m.guideType, m.payload);
+    });
+}
+
+NativeGame::~NativeGame() {
+    if (s_->dramaTimer) engine::Director::getInstance()->getScheduler().unschedule(s_->dramaTimer);
+    if (native::getHost() == this) native::setHost(nullptr);
+}
+
+bool NativeGame::launch(const std::function<void()>& startup) {
+    if (s_->launched) return s_->startupOk;
+    s_->launched = true;
+    try {
+        if (startup) startup();
+        s_->startupOk = true;
+    } catch (const std::exception& e) {
+        // The layer has already reported the error through its handler; the native side only notes it.
+        s_->startupError = e.what();
+        engine::Log::error("native: the layer's start-up failed");
+    } catch (...) {
+        s_->startupError = "unknown error";
+        engine::Log::error("native: the layer's start-up failed");
+    }
+    return s_->startupOk;
+}
+
+bool NativeGame::launched() const { return s_->launched; }
+const std::string& NativeGame::startupError() const { return s_->startupError; }
+
+Screen NativeGame::screen() const { return s_->screen; }
+std::shared_ptr<engine::Scene> NativeGame::scene() const { return s_->scene; }
+engine::NodePtr NativeGame::mainSceneLayer() const { return s_->screen == Screen::MAIN_CITY ? s_->mainLayer : nullptr; }
+
+void NativeGame::showScene(const std::shared_ptr<engine::Scene>& scene) {
+    engine::Director* d = engine::Director::getInstance();
+    s_->scene = scene;
+    if (!d->getRunningScene()) {
+        d->runWithScene(scene);
+    } else if (s_->deferSwitch) {
+        d->replaceScene(scene);
+    } else {
+        d->replaceScene(scene);
+        d->stepFrame();
+    }
+}
+
+// Registry.
+void NativeGame::registerNoviceNode(const std::string& name, const engine::NodePtr& node) {
+    if (node) s_->registry[name].push_back(node);
+}
+
+engine::NodePtr NativeGame::findNoviceNode(const std::string& name) const {
+    auto it = s_->registry.find(name);
+    if (it == s_->registry.end()) return nullptr;
+    for (auto w = it->second.rbegin(); w != it->second.rend(); ++w) {
+        engine::NodePtr n = w->lock();
+        // A control that left the screen (its window closed) is not there any more.
+        if (n && n->isRunning()) return n;
+    }
+    return nullptr;
+}
+
+// Map state.
+engine::NodePtr NativeGame::hero() const { return s_->screen == Screen::MAP ? s_->hero : nullptr; }
+engine::NodePtr NativeGame::monster(int id) const {
+    if (s_->screen != Screen::MAP) return nullptr;
+    auto it = s_->monsters.find(id);
+    return it == s_->monsters.end() ? nullptr : it->second;
+}
+engine::NodePtr NativeGame::npc(int id) const {
+    if (s_->screen != Screen::MAP) return nullptr;
+    auto it = s_->npcs.find(id);
+    return it == s_->npcs.end() ? nullptr : it->second;
+}
+void NativeGame::killMonster(int id) {
+    s_->deadMonsters.insert(id);
+    auto it = s_->monsters.find(id);
+    if (it == s_->monsters.end()) return;
+    it->second->removeFromParent();
+    s_->monsters.erase(it);
+}
+void NativeGame::attackMonster(int id) {
+    if (!monster(id)) return;
+    if (native::callLayer::map_onBeforeAttack(id, s_->mapId)) return;
+    s_->battleMonster = id;
+    enterBattle(protocol::GameType::NOVICE, false);
+}
+void NativeGame::talkToNpc(int id) {
+    if (npc(id)) native::callLayer::map_onTalkWithNpc(id, s_->mapId);
+}
+bool NativeGame::hasWeaponProp() const { return s_->weaponOnMap; }
+void NativeGame::pickUpWeapon() {
+    s_->weaponOnMap = false;
+    if (s_->weaponProp) s_->weaponProp->removeFromParent();
+    s_->weaponProp = nullptr;
+    s_->gridItems.insert(20);
+}
+bool NativeGame::monstersActive() const { return s_->monstersActive; }
+bool NativeGame::mapClickEnabled() const { return s_->mapClick; }
+bool NativeGame::mapFollowsHero() const { return s_->mapFollow; }
+bool NativeGame::mapMenuEnabled() const { return s_->mapMenuEnabled; }
+int NativeGame::mapMenuState() const { return s_->mapMenuState; }
+engine::Vec2 NativeGame::mapViewPoint() const { return s_->mapView; }
+std::set<int> NativeGame::followingNpcs() const { return s_->followers; }
+
+// Battle state.
+bool NativeGame::battlePaused() const { return s_->battlePaused; }
+std::vector<int> NativeGame::skillBar() const { return s_->skillBar; }
+void NativeGame::winBattle() {
+    if (s_->screen != Screen::BATTLE) return;
+    if (s_->battleMonster) s_->deadMonsters.insert(s_->battleMonster);
+    s_->battleMonster = 0;
+    enterMap(s_->mapId);
+}
+
+// City state.
+engine::NodePtr NativeGame::building(protocol::BuildingType type) const {
+    if (s_->screen != Screen::MAIN_CITY) return nullptr;
+    auto it = s_->buildings.find(protocol::toWire(type));
+    return it == s_->buildings.end() ? nullptr : it->second;
+}
+engine::NodePtr NativeGame::menuButton(FunctionOpenType type) const {
+    if (s_->screen != Screen::MAIN_CITY) return nullptr;
+    auto it = s_->menuButtons.find(static_cast<int>(type));
+    return it == s_->menuButtons.end() ? nullptr : it->second;
+}
+engine::NodePtr NativeGame::mainMenuLayer() const {
+    return s_->screen == Screen::MAIN_CITY ? s_->mainMenuLayer : nullptr;
+}
+int NativeGame::toolBarState() const { return s_->toolBarState; }
+bool NativeGame::mainMenuEnabled() const { return s_->mainMenuEnabled; }
+engine::Vec2 NativeGame::cityViewPoint() const { return s_->cityView; }
+int NativeGame::buildingLevel(protocol::BuildingType type) const {
+    auto it = s_->buildingLevels.find(protocol::toWire(type));
+    return it == s_->buildingLevels.end() ? 0 : it->second;
+}
+
+// Quests, bag, flags.
+void NativeGame::setQuestHeld(int id, bool held) {
+    if (held) s_->questsHeld.insert(id);
+    else s_->questsHeld.erase(id);
+}
+bool NativeGame::questHeld(int id) const { return s_->questsHeld.count(id) > 0; }
+void NativeGame::setQuestFinished(int id, bool finished) {
+    if (finished) s_->questsFinished.insert(id);
+    else s_->questsFinished.erase(id);
+}
+void NativeGame::setGridItem(int grid, bool has) {
+    if (has) s_->gridItems.insert(grid);
+    else s_->gridItems.erase(grid);
+}
+bool NativeGame::gridHasItem(int grid) const { return s_->gridItems.count(grid) > 0; }
+void NativeGame::equipWeaponFromGrid(int grid) {
+    if (!gridHasItem(grid)) return;
+    s_->gridItems.erase(grid);
+    s_->weaponWorn = true;
+    if (s_->itemTip) s_->itemTip->removeFromParent();
+    s_->itemTip = nullptr;
+    if (grid >= 0 && static_cast<size_t>(grid) < s_->bagSlots.size()) {
+        if (auto item = s_->bagSlots[static_cast<size_t>(grid)]->getChildByName("item")) item->removeFromParent();
+    }
+    fireBagUpdate();
+}
+bool NativeGame::weaponWorn() const { return s_->weaponWorn; }
+void NativeGame::setFlag(NativeFlag f, bool v) { s_->flags[f] = v; }
+bool NativeGame::flag(NativeFlag f) const {
+    auto it = s_->flags.find(f);
+    return it != s_->flags.end() && it->second;
+}
+void NativeGame::setGuideShown(int type, bool shown) {
+    if (shown) s_->guidesShown.insert(type);
+    else s_->guidesShown.erase(type);
+}
+
+std::optional<int> NativeGame::forcedStepMirror() const { return s_->stepMirror; }
+bool NativeGame::lastForcedStepCompleted() const { return s_->lastForcedDone; }
+bool NativeGame::nicknameDialogOpen() const { return s_->nicknameDialog; }
+std::vector<std::string> NativeGame::openedNativePanels() const { return s_->panels; }
+
+// Native-fired events.
+void NativeGame::setNickName(const std::string& name) {
+    s_->nickname = name;
+    s_->nicknameDialog = false;
+    native::callLayer::evtNickName();
+}
+void NativeGame::fireBagUpdate() { native::callLayer::evtBagUpdate(); }
+void NativeGame::fireHoroscopeBagUpdate() { native::callLayer::evtHoroscopeBagUpdate(); }
+void NativeGame::confirmMelt() { native::callLayer::onMazingerComfirmMelt(); }
+void NativeGame::clickMainMenuItem(const std::string& name) { native::callLayer::onMainMenuItemClick(name); }
+
+native::MessageQueue& NativeGame::messageQueue() { return s_->queue; }
+void NativeGame::requestGuide(int guideType, const native::BridgeValue& message) {
+    native::MessageQueue::Message m;
+    m.kind = native::MessageQueue::Message::Kind::GUIDE_REQUEST;
+    m.guideType = guideType;
+    m.payload = message;
+    s_->queue.push(std::move(m));
+}
+
+// Dialogue player.
+std::optional<int> NativeGame::playingDrama() const { return s_->drama; }
+void NativeGame::setDramaSeconds(float seconds) { s_->dramaSeconds = seconds; }
+std::vector<int> NativeGame::playedDramas() const { return s_->dramas; }
+
+void NativeGame::endDrama() {
+    if (!s_->drama) return;
+    if (s_->dramaTimer) engine::Director::getInstance()->getScheduler().unschedule(s_->dramaTimer);
+    s_->dramaTimer = 0;
+    s_->drama.reset();
+    auto cb = std::move(s_->dramaCallback);
+    s_->dramaCallback = nullptr;
+    if (cb) cb(-1);
+}
+
+void NativeGame::playDrama(int dramaId, std::function<void(int)> callback) {
+    if (s_->drama) endDrama(); // one dialogue at a time: the previous one ends
+    s_->drama = dramaId;
+    s_->dramas.push_back(dramaId);
+    s_->dramaCallback = std::move(callback);
+    s_->dramaTimer = engine::Director::getInstance()->getScheduler().scheduleOnce(
+        [this](float) {
+            s_->dramaTimer = 0;
+            endDrama();
+        },
+        nullptr, s_->dramaSeconds);
+}
+
+// Asset loader.
+void NativeGame::setPackagePresent(const std::string& name, bool present) {
+    if (present) s_->missingPackages.erase(name);
+    else s_->missingPackages.insert(name);
+}
+void NativeGame::setPackageUnavailable(const std::string& name, bool unavailable) {
+    if (unavailable) s_->unavailablePackages.insert(name);
+    else s_->unavailablePackages.erase(name);
+}
+std::vector<std::vector<std::string>> NativeGame::assetRequests() const { return s_->assetRequests; }
+
+void NativeGame::checkWithDownloadWindow(const std::vector<std::string>& packages, std::function<void(bool)> done) {
+    s_->assetRequests.push_back(packages);
+    bool missing = std::any_of(packages.begin(), packages.end(),
+                               [&](const std::string& p) { return s_->missingPackages.count(p) > 0; });
+    if (!missing) {
+        done(true);
+        return;
+    }
+    // Fetched while the download window shows: ready on the next frame, unless a package cannot be had.
+    engine::Director::getInstance()->getScheduler().scheduleOnce(
+        [this, packages, done = std::move(done)](float) {
+            bool ok = true;
+            for (const auto& p : packages) {
+                if (s_->unavailablePackages.count(p)) ok = false;
+                else s_->missingPackages.erase(p);
+            }
+            done(ok);
+        },
+        nullptr, 0.f);
+}
+
+// Level-script functions.
+std::vector<std::string> NativeGame::levelScriptCalls() const { return s_->levelCalls; }
+void NativeGame::map_pauseAllMonster() {
+    s_->levelCalls.push_back("map_pauseAllMonster");
+    s_->monstersActive = false;
+}
+void NativeGame::map_resumeAllMonster() {
+    s_->levelCalls.push_back("map_resumeAllMonster");
+    s_->monstersActive = true;
+}
+void NativeGame::map_removeNpc(int npcId) {
+    s_->levelCalls.push_back("map_removeNpc(" + std::to_string(npcId) + ")");
+    s_->removedNpcs.insert(npcId);
+    s_->followers.erase(npcId);
+    auto it = s_->npcs.find(npcId);
+    if (it != s_->npcs.end()) {
+        it->second->removeFromParent();
+        s_->npcs.erase(it);
+    }
+}
+void NativeGame::map_setNpcFollow(int npcId) {
+    s_->levelCalls.push_back("map_setNpcFollow(" + std::to_string(npcId) + ")");
+    if (!s_->removedNpcs.count(npcId)) s_->followers.insert(npcId);
+}
+void NativeGame::game_pause() {
+    s_->levelCalls.push_back("game_pause");
+    s_->battlePaused = true;
+}
+void NativeGame::game_resume() {
+    s_->levelCalls.push_back("game_resume");
+    s_->battlePaused = false;
+}
+
+// Bridge: override, else the native answer; every call is logged with its result.
+void NativeGame::overrideAnswer(ScriptFunType id, Answer answer) { s_->overrides[id] = std::move(answer); }
+void NativeGame::overrideAnswer(ScriptFunType id, native::BridgeValue value) {
+    s_->overrides[id] = [value](const native::BridgeArgs&) { return value; };
+}
+void NativeGame::clearOverride(ScriptFunType id) { s_->overrides.erase(id); }
+const std::vector<BridgeCall>& NativeGame::calls() const { return s_->calls; }
+std::vector<BridgeCall> NativeGame::callsOf(ScriptFunType id) const {
+    std::vector<BridgeCall> out;
+    for (const auto& c : s_->calls)
+        if (c.id == id) out.push_back(c);
+    return out;
+}
+void NativeGame::clearCalls() { s_->calls.clear(); }
+
+native::BridgeValue NativeGame::callBridge(ScriptFunType id, const native::BridgeArgs& args) {
+    if (!isScriptFunType(static_cast<int>(id)))
+        throw engine::TracedError("g_CppFun: unknown function id " + std::to_string(static_cast<int>(id)));
+    size_t index = s_->calls.size();
+    s_->calls.push_back(BridgeCall{id, args, {}});
+    native::BridgeValue result;
+    auto it = s_->overrides.find(id);
+    if (it != s_->overrides.end()) {
+        Answer answer = it->second;
+        result = answer(args);
+    } else {
+        result = nativeAnswer(id, args);
+    }
+    if (index < s_->calls.size()) s_->calls[index].result = result;
+    return result;
+}
+
+} // namespace sim

@@ -1,0 +1,118 @@
+// Inner state of the simulated native game, shared by its source files.
+#pragma once
+
+#include "sim/NativeGame.h"
+
+#include "engine/Scheduler.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+struct WindowRecord {
+    WindowsType type{};
+    engine::NodePtr node;
+    float scale = 1.f;
+    std::map<std::string, engine::NodePtr> controls;
+};
+
+struct NativeGame::State {
+    bool launched = false;
+    bool startupOk = false;
+    std::string startupError;
+
+    Screen screen = Screen::NONE;
+    // Set while the layer asks for a scene switch: the switch then happens on the next frame.
+    bool deferSwitch = false;
+    std::shared_ptr<engine::Scene> scene;
+
+    // Campaign map.
+    int mapId = 1;
+    engine::NodePtr mapLayer, hero, weaponProp, mapMenu;
+    std::map<int, engine::NodePtr> monsters, npcs;
+    std::set<int> deadMonsters, removedNpcs, followers;
+    bool weaponOnMap = true;
+    bool monstersActive = true, mapClick = true, mapFollow = true, mapMenuEnabled = true;
+    int mapMenuState = 1;
+    engine::Vec2 mapView;
+    int battleMonster = 0;
+
+    // Battle.
+    engine::NodePtr battleLayer, autoFightButton;
+    std::vector<engine::NodePtr> skillButtons;
+    protocol::GameType gameType = protocol::GameType::NOVICE;
+    bool autoFightOffered = false, battlePaused = false;
+    std::vector<int> skillBar{1};
+
+    // Main city.
+    engine::NodePtr mainLayer, cityMap, mainMenuLayer, toolBar, buildingMenu, campaignEntry, questEntry;
+    std::map<int, engine::NodePtr> buildings, menuButtons;
+    std::map<int, int> buildingLevels;
+    int toolBarState = 1;
+    bool mainMenuEnabled = true;
+    engine::Vec2 cityView;
+    int menuBuilding = 0;
+
+    // Native windows, in opening order (the last lies on top).
+    std::vector<WindowRecord> windows;
+
+    // Bag.
+    engine::NodePtr bag, bagClose, itemTip;
+    std::vector<engine::NodePtr> bagSlots;
+    std::set<int> gridItems{20};
+    bool weaponWorn = false;
+
+    // Guide node names.
+    std::map<std::string, std::vector<std::weak_ptr<engine::Node>>> registry;
+
+    std::set<int> questsHeld{1001, 1002, 1003, 1004, 1005, 1006};
+    std::set<int> questsFinished;
+    std::map<NativeFlag, bool> flags{{NativeFlag::ARMY_CAN_UPGRADE, true},
+                                     {NativeFlag::BARRACK_CAN_UPGRADE_FURTHER, true},
+                                     {NativeFlag::SWORDSMAN_CAN_UPGRADE_FURTHER, true}};
+    std::set<int> guidesShown;
+
+    std::optional<int> stepMirror;
+    bool lastForcedDone = false;
+    bool nicknameDialog = false;
+    std::string nickname;
+    std::vector<std::string> panels;
+    std::vector<std::string> taps;
+
+    native::MessageQueue queue;
+
+    std::optional<int> drama;
+    std::function<void(int)> dramaCallback;
+    float dramaSeconds = 2.f;
+    engine::ScheduleId dramaTimer = 0;
+    std::vector<int> dramas;
+
+    std::set<std::string> missingPackages, unavailablePackages;
+    std::vector<std::vector<std::string>> assetRequests;
+
+    std::vector<std::string> levelCalls;
+
+    std::map<ScriptFunType, Answer> overrides;
+    std::vector<BridgeCall> calls;
+
+    WindowRecord* findWindow(WindowsType type) {
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            if (it->type == type) return &*it;
+        return nullptr;
+    }
+    const WindowRecord* findWindow(WindowsType type) const {
+        return const_cast<State*>(this)->findWindow(type);
+    }
+    engine::NodePtr control(WindowsType type, const std::string& key) const {
+        const WindowRecord* w = findWindow(type);
+        if (!w) return nullptr;
+        auto it = w->controls.find(key);
+        return it == w->controls.end() ? nullptr : it->second;
+    }
+};
+
+} // namespace sim

@@ -1,0 +1,322 @@
+// The native side of every bridge id, answered from the simulated game's state.
+#include "Art.h"
+#include "NativeGameState.h"
+#include "RichText.h"
+
+#include "engine/Director.h"
+#include "engine/Error.h"
+#include "engine/Label.h"
+
+namespace sim {
+namespace {
+
+using native::BridgeArgs;
+using native::BridgeValue;
+
+[[noreturn]] void badArg(ScriptFunType id, size_t index, const char* want, const BridgeArgs& args) {
+    throw engine::TracedError("g_CppFun " + std::string(scriptFunTypeName(id)) + ": argument " +
+                              std::to_string(index + 1) + " must be " + want + ", got (" + native::toString(args) +
+                              ")");
+}
+
+int64_t argInt(ScriptFunType id, const BridgeArgs& args, size_t i) {
+    if (i >= args.size() || !args[i].isNumber()) badArg(id, i, "a number", args);
+    return *args[i].asInteger();
+}
+double argNumber(ScriptFunType id, const BridgeArgs& args, size_t i) {
+    if (i >= args.size() || !args[i].isNumber()) badArg(id, i, "a number", args);
+    return *args[i].asNumber();
+}
+bool argFlag(ScriptFunType id, const BridgeArgs& args, size_t i) {
+    if (i >= args.size()) badArg(id, i, "a flag", args);
+    return args[i].asFlag();
+}
+std::string argText(ScriptFunType id, const BridgeArgs& args, size_t i) {
+    if (i >= args.size() || !args[i].isText()) badArg(id, i, "a text", args);
+    return *args[i].asText();
+}
+engine::NodePtr argNode(ScriptFunType id, const BridgeArgs& args, size_t i) {
+    if (i >= args.size() || !args[i].isNode()) badArg(id, i, "a node", args);
+    return args[i].asNode();
+}
+// A node argument that may be none.
+engine::NodePtr argNodeOrNone(ScriptFunType id, const BridgeArgs& args, size_t i) {
+    if (i < args.size() && (args[i].isNone() || args[i].isNode())) return args[i].asNode();
+    badArg(id, i, "a node or none", args);
+}
+
+// Getter answers: the node when it exists and is on screen, none otherwise.
+BridgeValue shown(const engine::NodePtr& n) { return n && n->isRunning() ? BridgeValue(n) : BridgeValue(); }
+
+} // namespace
+
+BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
+    using F = ScriptFunType;
+    State& s = *s_;
+    const bool onMap = s.screen == Screen::MAP;
+    const bool inBattle = s.screen == Screen::BATTLE;
+    const bool inCity = s.screen == Screen::MAIN_CITY;
+
+    switch (id) {
+    // Campaign map.
+    case F::MAP_FIND_MONSTER: return shown(monster(static_cast<int>(argInt(id, args, 0))));
+    case F::MAP_SET_VIEW_POINT: {
+        engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
+        argNumber(id, args, 2);
+        s.mapView = p;
+        if (onMap && s.mapLayer) {
+            engine::Size win = engine::Director::getInstance()->getWinSize();
+            s.mapLayer->setPosition(win.width / 2 - p.x, win.height / 2 - p.y);
+        }
+        return {};
+    }
+    case F::MAP_SET_ALL_MONSTER_ACTIVE_STATE: s.monstersActive = argFlag(id, args, 0); return {};
+    case F::MAP_SET_CLICK_ENABLED: s.mapClick = argFlag(id, args, 0); return {};
+    case F::MAP_SET_FOLLOW: s.mapFollow = argFlag(id, args, 0); return {};
+    case F::MAP_HERO_MOVE_TO: {
+        engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
+        if (onMap && s.hero) s.hero->setPosition(p);
+        return {};
+    }
+    case F::MAP_GET_HERO: {
+        engine::NodePtr scene = argNodeOrNone(id, args, 0);
+        if (!onMap || scene != s.scene) return {};
+        return shown(s.hero);
+    }
+    case F::MAP_PICK_WEAPON_EFFECT: argInt(id, args, 0); s.panels.push_back("weapon_effect"); return {};
+    case F::MAP_MENU_CHANGE_STATE: s.mapMenuState = static_cast<int>(argInt(id, args, 0)); return {};
+    case F::MAP_MENU_ENABLE: s.mapMenuEnabled = argFlag(id, args, 0); return {};
+    case F::MAP_CHECK_HAS_PROP: return BridgeValue(s.weaponOnMap);
+    case F::MAP_EXIT:
+        s.deferSwitch = true;
+        buildMainCity();
+        s.deferSwitch = false;
+        return {};
+    case F::SCENE_MANAGER_TO_MAIN:
+        s.deferSwitch = true;
+        buildMainCity();
+        s.deferSwitch = false;
+        return {};
+
+    // Battle.
+    case F::GAME_PAUSE: s.battlePaused = true; return {};
+    case F::GAME_RESUME: s.battlePaused = false; return {};
+    case F::GAME_SKILL_MENU_FIND_BY_INDEX: {
+        engine::NodePtr scene = argNodeOrNone(id, args, 0);
+        int64_t index = argInt(id, args, 1);
+        if (!inBattle || scene != s.scene || index < 0 || index >= static_cast<int64_t>(s.skillButtons.size()))
+            return {};
+        return shown(s.skillButtons[static_cast<size_t>(index)]);
+    }
+    case F::GAME_GET_GAME_TYPE:
+        if (!inBattle) return {};
+        return BridgeValue(protocol::toWire(s.gameType));
+    case F::GAME_SET_SKILL_TOMENU:
+        argNodeOrNone(id, args, 0);
+        argInt(id, args, 1);
+        if (inBattle) s.skillBar.push_back(static_cast<int>(s.skillBar.size()) + 1);
+        return {};
+    case F::GAME_CHECK_AUTO_FIGHT: return BridgeValue(inBattle && s.autoFightOffered);
+    case F::GAME_GET_AUTO_FIGHT_BTN: {
+        engine::NodePtr scene = argNodeOrNone(id, args, 0);
+        if (!inBattle || scene != s.scene) return {};
+        return shown(s.autoFightButton);
+    }
+    case F::GAME_GET_DEFAULT_FONT: return BridgeValue(engine::Label::DEFAULT_FONT_PATH);
+    case F::GAME_GET_SKILL_INFO:
+        return BridgeValue::two(std::string("Whirlwind: strikes every enemy in front"),
+                                std::string("spell/icon_whirlwind.png"));
+
+    // Layer-made nodes.
+    case F::CREATE_RICH_TXT:
+        return BridgeValue(RichText::create(static_cast<float>(argNumber(id, args, 0)),
+                                            static_cast<float>(argNumber(id, args, 1))));
+    case F::RICH_TXT_LOAD_TXT: {
+        auto rich = std::dynamic_pointer_cast<RichText>(argNode(id, args, 0));
+        if (!rich) badArg(id, 0, "a rich-text node", args);
+        rich->loadText(argText(id, args, 1));
+        return {};
+    }
+    case F::ARMY_CREATE_NOVICE_DRAG: {
+        auto drag = engine::Node::create();
+        drag->setName("noviceDrag");
+        auto finger = art::box(engine::Color4B{255, 255, 255, 200}, engine::Size(30, 30), "");
+        finger->setName("finger");
+        drag->addChild(finger);
+        return BridgeValue(drag);
+    }
+    case F::ARMY_PLAY_NOVICE_DRAG: {
+        engine::NodePtr drag = argNode(id, args, 0);
+        engine::Vec2 from(static_cast<float>(argNumber(id, args, 1)), static_cast<float>(argNumber(id, args, 2)));
+        argNumber(id, args, 3);
+        argNumber(id, args, 4);
+        argFlag(id, args, 5);
+        argInt(id, args, 6);
+        if (auto finger = drag->getChildByName("finger")) finger->setPosition(drag->convertToNodeSpace(from));
+        return {};
+    }
+    case F::COMM_CREATE_GAME_LABLE: {
+        argInt(id, args, 0);
+        argInt(id, args, 1);
+        auto label = engine::Label::createWithSystemFont("", "", 22);
+        label->enableOutline(engine::Color4B{60, 30, 0, 255}, 2);
+        return BridgeValue(label);
+    }
+
+    // Main city and its windows.
+    case F::MAIN_CLOSE_ALL_BASE_WINDOW: closeAllWindows(); return {};
+    case F::MAIN_CLOSE_ALL_TIP_INFO:
+        if (s.itemTip) s.itemTip->removeFromParent();
+        s.itemTip = nullptr;
+        return {};
+    case F::MAIN_GET_BUILDING_BY_TYPE:
+        return shown(building(static_cast<protocol::BuildingType>(argInt(id, args, 0))));
+    case F::MAIN_SET_VIEW_POINT: {
+        engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
+        argNumber(id, args, 2);
+        s.cityView = p;
+        if (inCity && s.cityMap) {
+            engine::Size win = engine::Director::getInstance()->getWinSize();
+            s.cityMap->setPosition(win.width / 2 - p.x, win.height / 2 - p.y);
+        }
+        return {};
+    }
+    case F::MAIN_GET_BUILDING_MENU_UPGRADE_BTN: {
+        engine::NodePtr mainNode = argNodeOrNone(id, args, 0);
+        if (!inCity || mainNode != s.mainLayer || !s.buildingMenu) return {};
+        return shown(s.buildingMenu->getChildByName("building_menu_upgrade"));
+    }
+    case F::MAIN_GET_BUILDING_UPGRADE_BTN: return shown(s.control(WindowsType::WINDOWS_UPGRADE, "upgrade"));
+    case F::MAIN_GET_BUILDING_UPGRADE_CLOSE_BTN: return shown(s.control(WindowsType::WINDOWS_UPGRADE, "close"));
+    case F::MAIN_GET_MENU_BTN_BY_TYPE: return shown(menuButton(static_cast<FunctionOpenType>(argInt(id, args, 0))));
+    case F::MAIN_SET_TOOL_BAR_STATE: s.toolBarState = static_cast<int>(argInt(id, args, 0)); return {};
+    case F::MAIN_MESSAGE_QUEUE_PAUSE: s.queue.hold(); return {};
+    case F::MAIN_MESSAGE_QUEUE_RESUME: s.queue.release(); return {};
+    case F::MAIN_GET_MENU_LAYER: {
+        engine::NodePtr n = argNodeOrNone(id, args, 0);
+        if (!inCity || !n || n != s.mainLayer) return {};
+        return shown(s.mainMenuLayer);
+    }
+    case F::MAIN_MENU_ENABLE:
+        argNodeOrNone(id, args, 0);
+        s.mainMenuEnabled = argFlag(id, args, 1);
+        return {};
+    case F::MAIN_MENU_GETITEM: {
+        engine::NodePtr n = argNodeOrNone(id, args, 0);
+        int64_t item = argInt(id, args, 1);
+        if (!inCity || n != s.mainLayer || item != 1) return {};
+        return shown(s.campaignEntry);
+    }
+    case F::MAIN_GETWINDOW_BY_TYPE: return shown(window(static_cast<WindowsType>(argInt(id, args, 0))));
+    case F::MAIN_GETWINDOW_SCALE_BY_TYPE: {
+        auto type = static_cast<WindowsType>(argInt(id, args, 0));
+        if (type == WindowsType::WINDOWS_BAG) return s.bag ? BridgeValue(1.0) : BridgeValue();
+        const WindowRecord* w = s.findWindow(type);
+        return w ? BridgeValue(static_cast<double>(w->scale)) : BridgeValue();
+    }
+    case F::MAIN_GETFIRSTNORMALSTORY: {
+        engine::NodePtr storyWindow = argNodeOrNone(id, args, 0);
+        if (!storyWindow || storyWindow != window(WindowsType::WINDOWS_STORY)) return {};
+        return shown(s.control(WindowsType::WINDOWS_STORY, "firstNormalStory"));
+    }
+    case F::MAIN_GET_SPELL_TABS_ITEM_POS: {
+        argInt(id, args, 0);
+        engine::NodePtr tab = s.control(WindowsType::WINDOWS_SPELL, "tab0");
+        if (!tab || !tab->isRunning()) return {};
+        const engine::Size& size = tab->getContentSize();
+        engine::Vec2 c = tab->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+        return BridgeValue::two(c.x, c.y);
+    }
+    case F::MAIN_GET_SPELLTABS_CLOSE_BTN: return shown(s.control(WindowsType::WINDOWS_SPELL, "close"));
+    case F::MAIN_FORMATION_GET_CLOSE_BTN: return shown(s.control(WindowsType::WINDOWS_ARMY, "close"));
+    case F::FIND_NODE_BY_NAME: return shown(findNoviceNode(argText(id, args, 0)));
+    case F::MAIN_SHOW_MERCENARY_HELP: s.panels.push_back("mercenary_help"); return {};
+    case F::OPEN_VIP_WINDOW: openWindow(WindowsType::WINDOWS_VIP); return {};
+    case F::CLOSE_GUILD_WINDOW: closeWindow(WindowsType::WINDOWS_GUILD); return {};
+    case F::OPEN_GUILD_MALL_BY_TYPE:
+        s.panels.push_back("guild_mall_" + std::to_string(argInt(id, args, 0)));
+        return {};
+
+    // Window items found through getters.
+    case F::ARENA_GET_CHALLENGE: return shown(s.control(WindowsType::WINDOWS_ARENA, "challenge"));
+    case F::GODDNESS_GET_CAN_PILLAGE_ITEM: return shown(s.control(WindowsType::WINDOWS_GODDESS, "pillageItem"));
+    case F::GODDNESS_PILLAGE_FIRST_PILLAGE_BTN:
+        return shown(s.control(WindowsType::WINDOWS_GODDESS_PILLAGE, "firstPillage"));
+    case F::MAZINGERTOWER_ITEMSPANLE_GET_MELT_ITEM: return shown(s.control(WindowsType::WINDOWS_SUBJECT, "meltItem"));
+    case F::MAZING_TWOR_GET_MELT_UNACTIVE_BALL: return shown(s.control(WindowsType::WINDOWS_SUBJECT, "unactiveBall"));
+    case F::INLAY_GEM_ITEM: return shown(s.control(WindowsType::WINDOWS_WORKSHOP, "gem"));
+    case F::STRENGTH_WEAPON_ITEM: return shown(s.control(WindowsType::WINDOWS_WORKSHOP, "strengthItem"));
+    case F::INLAY_WEAPON_ITEM: argInt(id, args, 0); return shown(s.control(WindowsType::WINDOWS_WORKSHOP, "inlayItem"));
+    case F::WASH_WEAPON_ITEM: argInt(id, args, 0); return shown(s.control(WindowsType::WINDOWS_WORKSHOP, "washItem"));
+    case F::WORKSHOP_MAKESTONE_MENUBTN: {
+        int64_t index = argInt(id, args, 0);
+        if (index != 0 && index != 1 && index != 3) return {};
+        return shown(s.control(WindowsType::WINDOWS_WORKSHOP, "make" + std::to_string(index)));
+    }
+
+    // Bag.
+    case F::BAG_CHECK_EQUIP_AT_EQUIP_POSITION:
+        return BridgeValue(argInt(id, args, 0) == protocol::toWire(protocol::EquipPositionType::WEAPON) &&
+                           s.weaponWorn);
+    case F::BAG_CHECK_ITEM_BY_GRID: return BridgeValue(gridHasItem(static_cast<int>(argInt(id, args, 0))));
+    case F::BAG_FIND_SLOT: {
+        engine::NodePtr bag = argNodeOrNone(id, args, 0);
+        int64_t index = argInt(id, args, 1);
+        if (!s.bag || bag != s.bag || index < 0 || index >= static_cast<int64_t>(s.bagSlots.size())) return {};
+        return shown(s.bagSlots[static_cast<size_t>(index)]);
+    }
+    case F::BAG_GET_CLOSE_BTN: {
+        engine::NodePtr bag = argNodeOrNone(id, args, 0);
+        if (!s.bag || bag != s.bag) return {};
+        return shown(s.bagClose);
+    }
+
+    // Quests, guides and the tutorial.
+    case F::QUEST_CHECK_FINISH: return BridgeValue(s.questsFinished.count(static_cast<int>(argInt(id, args, 0))) > 0);
+    case F::QUEST_CHECK_EXIST: return BridgeValue(questHeld(static_cast<int>(argInt(id, args, 0))));
+    case F::NICK_NAME: s.nicknameDialog = true; return {};
+    case F::NOVICE_GET_C_PAUSE_STATE: return BridgeValue(flag(NativeFlag::TUTORIAL_PAUSE_STATE));
+    case F::NOVICE_SET_C_PAUSE_STATE: setFlag(NativeFlag::TUTORIAL_PAUSE_STATE, argFlag(id, args, 0)); return {};
+    case F::NOVICE_SET_C_NVOICE_STEP: s.stepMirror = static_cast<int>(argInt(id, args, 0)); return {};
+    case F::COMPLETE_LAST_FORCE_NOVICE: s.lastForcedDone = true; return {};
+    case F::CHECK_IF_NOVICE_MAZING_SKILL: return BridgeValue(flag(NativeFlag::MAZING_SKILL_GUIDE_NEEDED));
+    case F::CHECK_FINISH_NOVICE: {
+        int type = static_cast<int>(argInt(id, args, 0));
+        argFlag(id, args, 1);
+        return BridgeValue(s.guidesShown.count(type) > 0);
+    }
+    case F::UPGRADEARMY_CHECK_CAN_UPGRADE: return BridgeValue(flag(NativeFlag::ARMY_CAN_UPGRADE));
+    case F::HAS_CONTINUE_UPGRADE_ARMY_BUILD: return BridgeValue(flag(NativeFlag::BARRACK_CAN_UPGRADE_FURTHER));
+    case F::HAS_CONTINUE_UPGRADE_ARMY_SWORDSMAN: return BridgeValue(flag(NativeFlag::SWORDSMAN_CAN_UPGRADE_FURTHER));
+    case F::WEAKNOVICE_MESSAGE_FINISH:
+        if (args.empty()) badArg(id, 0, "the guide request's message", args);
+        s.queue.finish(args[0]);
+        return {};
+    case F::WEAKNOVICE_MESSAGE_DRESS_EQUIP: s.weaponWorn = true; return {};
+
+    // Texts, prices and native pop-ups.
+    case F::COMM_LOADSTRING: return BridgeValue("native text of " + argText(id, args, 0));
+    case F::COMM_GET_FORMAT_STRING:
+        return BridgeValue("{text[fc:255,255,255][fs:18]}" + argText(id, args, 0) +
+                           "{/text}{text[fc:255,220,0][fs:18]} 3{/text}");
+    case F::GET_COST_BY_KEY: {
+        int64_t key = argInt(id, args, 0);
+        int64_t count = argInt(id, args, 1);
+        if (count < 0) count = 0;
+        // Key 45, extra guild-raid attempts: 20 diamonds, 10 more per attempt already bought, at most 200.
+        if (key == 45) return BridgeValue(std::min<int64_t>(20 + 10 * count, 200));
+        return BridgeValue(int64_t{10});
+    }
+    case F::CREATE_TIP_INFO_BYNODE: s.panels.push_back("tip_info"); return {};
+    case F::CREATE_ITEM_TIP:
+        argNodeOrNone(id, args, 0);
+        s.panels.push_back("item_tip_" + std::to_string(argInt(id, args, 1)));
+        return {};
+    case F::TIP_RESOURCES_BY_TYPE:
+        s.panels.push_back("resource_short_" + std::to_string(argInt(id, args, 0)));
+        return {};
+    }
+    throw engine::TracedError("g_CppFun: unknown function id " + std::to_string(static_cast<int>(id)));
+}
+
+} // namespace sim

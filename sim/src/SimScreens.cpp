@@ -1,0 +1,555 @@
+// Screens of the simulated game: campaign map, battle, main city, bag window and the native windows.
+#include "Art.h"
+#include "NativeGameState.h"
+
+#include "native/Hooks.h"
+
+#include "engine/Director.h"
+#include "engine/Error.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+
+#include <array>
+
+namespace sim {
+namespace {
+
+using protocol::BuildingType;
+
+struct ControlDef {
+    const char* key;
+    const char* novice; // guide node name, or "" for a control found through a getter id only
+    bool centred;
+};
+
+// Controls of each native window (beyond its close button), with their guide node names.
+const std::vector<ControlDef>& controlsOf(WindowsType type) {
+    static const std::map<WindowsType, std::vector<ControlDef>> table = {
+        {WindowsType::WINDOWS_ARMY,
+         {{"tabArmy", "NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY", false},
+          {"tabMercenary", "NOVICE_ARMY_WINDOW_TABS_ITEM_MERCENARY", false},
+          {"formation0", "NOVICE_ARMY_FORMATION_0", false},
+          {"formation1", "NOVICE_ARMY_WINDOW_FORMATION_ITEM_1", false},
+          {"swordsman", "NOVICE_BARRACK_PANEL_ARMYITEM_SWORDSMAN", true},
+          {"barrackUpgrade", "NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN", false}}},
+        {WindowsType::WINDOWS_STORY,
+         {{"attack", "NOVICE_STORY_DROP_ATTACK_BUTTON", true},
+          {"sweep", "NOVICE_STORY_DROP_SWEEP_BUTTON", true},
+          {"tabActivity", "NOVICE_STORYNEW_WINDOW_TABITEM_ACTIVITY", false},
+          {"activeItem", "NOVICE_STORYNEW_WINDOW_ACTIVE_ITEM", true},
+          {"firstNormalStory", "", false}}},
+        {WindowsType::WINDOWS_SPELL,
+         {{"tab0", "", false}, {"upgradeItem", "NOVICE_SPELLTIP_UPGRADEITEM_BUTTON", true}}},
+        {WindowsType::WINDOWS_FUNCTION,
+         {{"scratch", "NOVICE_HELPER_WINDOW_SCRATCH_BTN", false},
+          {"gold", "NOVICE_HELP_GOLD_BTN", false},
+          {"soul", "NOVICE_HELP_SOUL_BTN", false}}},
+        {WindowsType::WINDOWS_MARKET_GOLD, {{"start", "NOVICE_START_GOLD_BTN", false}}},
+        {WindowsType::WINDOWS_MARKET_SOUL, {{"start", "NOVICE_START_SOUL_BTN", false}}},
+        {WindowsType::WINDOWS_HOROSCOPE,
+         {{"item0", "NOVICE_HOROSCOPE_ITEM0", false},
+          {"pick", "NOVICE_HOROSCOPE_PICK", false},
+          {"starFortune", "NOVICE_HOROSCOPE_STAR_FORTUNE", false}}},
+        {WindowsType::WINDWOS_FORTUNE,
+         {{"star00", "NOVICE_HOROSCOPE_STAR_ITEM_0_0", false}, {"star1010", "NOVICE_HOROSCOPE_STAR_ITEM_10_10", false}}},
+        {WindowsType::WINDOWS_FRIEND,
+         {{"tabAdd", "NOVICE_FRIEND_WINDOW_ADD_TABSITEM", false},
+          {"allAdd", "NOVICE_FRIEND_ADD_PANEL_ALLADD_BTN", false}}},
+        {WindowsType::WINDOWS_WORKSHOP,
+         {{"tabMake", "NOVICE_WORKSHOP_TABS_ITEM_MAKE", false},
+          {"product", "NOVICE_WORKSHOP_PRODUCT_PRODUCT_BTN", false},
+          {"tabInlay", "NOVICE_WORKSHOP_TABS_ITEM_INLAY", false},
+          {"putIn", "NOVICE_WORKITEM_PUON_BTN", true},
+          {"strength", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", false},
+          {"tabWash", "NOVICE_WORKSHOP_TABS_ITEM_WASH", false},
+          {"gem", "", false},
+          {"strengthItem", "", false},
+          {"inlayItem", "", false},
+          {"washItem", "", false},
+          {"make0", "", false},
+          {"make1", "", false},
+          {"make3", "", false}}},
+        {WindowsType::WINDOWS_TECH, {{"goldItem", "NOVICE_TECHWINDOW_GOLD_ITEM", true}}},
+        {WindowsType::WINDOWS_TECH_UPGRADE, {{"upgrade", "NOVICE_TECH_UPGRADEBOX_UPGRADE_BTN", false}}},
+        {WindowsType::WINDOWS_ARENA, {{"info", "NOVICE_ARENA_INFOBG", false}, {"challenge", "", false}}},
+        {WindowsType::WINDOWS_MAZE, {{"start", "NOVICE_MAZE_WINDOW_STRAT_BTN", false}}},
+        // The demon tower window.
+        {WindowsType::WINDOWS_SUBJECT,
+         {{"melt", "NOVICE_MAZINGERTOWER_MELT_BTN", false},
+          {"itemsMelt", "NOVICE_ITEMS_PANEL_MELT_BTN", true},
+          {"meltItem", "", false},
+          {"unactiveBall", "", false}}},
+        {WindowsType::WINDOWS_GODDESS, {{"pillageItem", "", false}}},
+        {WindowsType::WINDOWS_GODDESS_PILLAGE, {{"firstPillage", "", false}}},
+        {WindowsType::WINDOWS_QUEST, {{"go", "NOVICE_QUEST_GO_BUTTON", true}}},
+        {WindowsType::WINDOWS_SWEEP,
+         {{"starSweep", "NOVICE_STORY_SWEEP_STAR_SWEEP", true}, {"speedUp", "NOVICE_SWEEP_SPEEDUP_BTN", true}}},
+        {WindowsType::WINDOWS_UPGRADE, {{"upgrade", "NOVICE_UPGRADE_WINDOW_UPGRADE_BTN", false}}},
+    };
+    static const std::vector<ControlDef> none;
+    auto it = table.find(type);
+    return it == table.end() ? none : it->second;
+}
+
+// The window a building's menu enters, and the one a main-menu button opens.
+std::optional<WindowsType> windowOfBuilding(int type) {
+    switch (static_cast<BuildingType>(type)) {
+    case BuildingType::BARRACK: return WindowsType::WINDOWS_ARMY;
+    case BuildingType::INSTITUTE: return WindowsType::WINDOWS_TECH;
+    case BuildingType::ARENA: return WindowsType::WINDOWS_ARENA;
+    case BuildingType::MAZE: return WindowsType::WINDOWS_MAZE;
+    case BuildingType::GODDESS: return WindowsType::WINDOWS_GODDESS;
+    case BuildingType::MAZINGER_TOWER: return WindowsType::WINDOWS_SUBJECT;
+    case BuildingType::REWARD_HALL: return WindowsType::WINDOWS_REWARD_QUEST;
+    case BuildingType::WAREHOUSE: return WindowsType::WINDOWS_GUILD_WAREHOUSE;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<WindowsType> windowOfMenu(FunctionOpenType type) {
+    switch (type) {
+    case FunctionOpenType::HOROSCOPE: return WindowsType::WINDOWS_HOROSCOPE;
+    case FunctionOpenType::WORKSHOP: return WindowsType::WINDOWS_WORKSHOP;
+    case FunctionOpenType::GUILD: return WindowsType::WINDOWS_GUILD;
+    case FunctionOpenType::GOLD: return WindowsType::WINDOWS_FUNCTION;
+    case FunctionOpenType::SOUL: return WindowsType::WINDOWS_MARKET_SOUL;
+    case FunctionOpenType::FRIEND: return WindowsType::WINDOWS_FRIEND;
+    case FunctionOpenType::ARMY: return WindowsType::WINDOWS_ARMY;
+    case FunctionOpenType::SPELL: return WindowsType::WINDOWS_SPELL;
+    case FunctionOpenType::STAMP: return WindowsType::WINDOWS_IMPOSE;
+    case FunctionOpenType::TUTORIAL: return WindowsType::WINDOWS_HELP;
+    case FunctionOpenType::SCRATH: return WindowsType::WINDOWS_FUNCTION;
+    case FunctionOpenType::MERCENARY: return WindowsType::WINDOWS_ARMY;
+    case FunctionOpenType::FUNCTION_TYPE_QUESTION: return WindowsType::WINDOWS_QUEST;
+    case FunctionOpenType::FUNCTION_TYPE_STORY: return WindowsType::WINDOWS_STORY;
+    default: return std::nullopt;
+    }
+}
+
+struct BuildingDef {
+    BuildingType type;
+    const char* name;
+    float x, y;
+};
+constexpr std::array<BuildingDef, 11> kBuildings{{
+    {BuildingType::COUNCIL, "council", 700, 520},
+    {BuildingType::BARRACK, "barrack", 380, 300},
+    {BuildingType::FARM, "farm", 120, 560},
+    {BuildingType::WAREHOUSE, "warehouse", 1000, 300},
+    {BuildingType::INSTITUTE, "institute", 1000, 640},
+    {BuildingType::ARENA, "arena", 1300, 480},
+    {BuildingType::MAZE, "maze", 160, 160},
+    {BuildingType::GODDESS, "goddess", 1300, 160},
+    {BuildingType::MAZINGER_TOWER, "mazinger_tower", 640, 120},
+    {BuildingType::NEST, "nest", 400, 760},
+    {BuildingType::REWARD_HALL, "reward_hall", 820, 800},
+}};
+
+struct MonsterDef {
+    int id;
+    float x, y;
+};
+constexpr std::array<MonsterDef, 4> kMonsters{{{4000, 760, 760}, {4001, 1000, 440}, {4002, 1400, 980}, {1008, 1600, 600}}};
+constexpr std::array<MonsterDef, 3> kNpcs{{{5001, 420, 620}, {5002, 1200, 820}, {5003, 1700, 300}}};
+
+} // namespace
+
+engine::NodePtr NativeGame::makeButton(const std::string& name, const engine::Size& size, const std::string& caption,
+                                       bool centred, std::function<void()> onTap, bool closeStyle) {
+    return art::button(name, closeStyle ? art::CLOSE_BUTTON : art::BUTTON, size, caption, centred,
+                       [this, name, onTap = std::move(onTap)] {
+                           s_->taps.push_back(name);
+                           if (onTap) onTap();
+                       });
+}
+
+std::vector<std::string> NativeGame::tappedControls() const { return s_->taps; }
+
+// Campaign map.
+void NativeGame::enterMap(int mapId) {
+    s_->mapId = mapId;
+    buildMap();
+}
+
+void NativeGame::buildMap() {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    auto scene = engine::Scene::create();
+    scene->setName("MapScene");
+    auto map = art::box(art::MAP_GROUND, engine::Size(2000, 1500), "");
+    map->setName("map");
+    scene->addChild(map);
+
+    s_->monsters.clear();
+    for (const auto& m : kMonsters) {
+        if (s_->deadMonsters.count(m.id)) continue;
+        int id = m.id;
+        auto node = makeButton("monster_" + std::to_string(id), engine::Size(50, 60), std::to_string(id), true,
+                               [this, id] { attackMonster(id); });
+        static_cast<engine::LayerColor*>(node.get())->setColor(engine::Color3B{art::MONSTER.r, art::MONSTER.g,
+                                                                              art::MONSTER.b});
+        node->setPosition(m.x, m.y);
+        map->addChild(node, 2);
+        s_->monsters[id] = node;
+    }
+    s_->npcs.clear();
+    for (const auto& n : kNpcs) {
+        if (s_->removedNpcs.count(n.id)) continue;
+        int id = n.id;
+        auto node = makeButton("npc_" + std::to_string(id), engine::Size(40, 60), "NPC", true,
+                               [this, id] { talkToNpc(id); });
+        static_cast<engine::LayerColor*>(node.get())->setColor(engine::Color3B{art::NPC.r, art::NPC.g, art::NPC.b});
+        node->setPosition(n.x, n.y);
+        map->addChild(node, 1);
+        s_->npcs[id] = node;
+    }
+    s_->weaponProp = nullptr;
+    if (s_->weaponOnMap) {
+        auto prop = makeButton("weapon_prop", engine::Size(30, 30), "W", true, [this] { pickUpWeapon(); });
+        prop->setPosition(942, 462);
+        map->addChild(prop, 1);
+        s_->weaponProp = prop;
+    }
+    auto hero = art::box(art::HERO, engine::Size(40, 60), "hero");
+    hero->setName("hero");
+    hero->setIgnoreAnchorPointForPosition(false);
+    hero->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+    hero->setPosition(600, 600);
+    map->addChild(hero, 3);
+
+    // Map menu with the bag button, fixed on the screen.
+    auto menu = engine::Node::create();
+    menu->setName("mapMenu");
+    auto bagBtn = makeButton("map_menu_bag", engine::Size(80, 60), "Bag", false, [this] { openBagWindow(); });
+    bagBtn->setPosition(win.width - 100, 20);
+    menu->addChild(bagBtn);
+    scene->addChild(menu, 10);
+    registerNoviceNode("NOVICE_MENU_BAG", bagBtn);
+
+    s_->mapLayer = map;
+    s_->hero = hero;
+    s_->mapMenu = menu;
+    s_->mapView = engine::Vec2(win.width / 2, win.height / 2);
+    s_->mapMenuEnabled = true;
+    s_->monstersActive = true;
+    s_->screen = Screen::MAP;
+    int mapIdNow = s_->mapId;
+    scene->onEnterCallback = [scene = scene.get(), mapIdNow] {
+        native::callLayer::onMapSceneEnter(scene->shared_from_this());
+        native::callLayer::loadLevelScript("map_" + std::to_string(mapIdNow));
+        native::callLayer::map_onEnter();
+    };
+    s_->windows.clear();
+    s_->bag = nullptr;
+    showScene(scene);
+}
+
+// Battle.
+void NativeGame::enterBattle(protocol::GameType kind, bool autoFightOffered) {
+    s_->gameType = kind;
+    s_->autoFightOffered = autoFightOffered;
+    s_->battlePaused = false;
+    buildBattle();
+}
+
+void NativeGame::buildBattle() {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    auto scene = engine::Scene::create();
+    scene->setName("GameScene");
+    auto ground = art::box(art::BATTLE_GROUND, win, "");
+    ground->setName("battle");
+    scene->addChild(ground);
+
+    auto skillMenu = engine::Node::create();
+    skillMenu->setName("skillMenu");
+    s_->skillButtons.clear();
+    for (int i = 0; i < 3; ++i) {
+        auto btn = makeButton("skill_" + std::to_string(i), engine::Size(70, 70), "Skill " + std::to_string(i), false,
+                              nullptr);
+        btn->setPosition(40 + 90.f * static_cast<float>(i), 20);
+        skillMenu->addChild(btn);
+        s_->skillButtons.push_back(btn);
+    }
+    scene->addChild(skillMenu, 5);
+    auto autoBtn = makeButton("auto_fight", engine::Size(90, 50), "Auto", false, nullptr);
+    autoBtn->setPosition(win.width - 110, win.height - 70);
+    autoBtn->setVisible(s_->autoFightOffered);
+    scene->addChild(autoBtn, 5);
+    s_->autoFightButton = autoBtn;
+    s_->battleLayer = ground;
+    s_->screen = Screen::BATTLE;
+    scene->onEnterCallback = [scene = scene.get()] { native::callLayer::onGameSceneEnter(scene->shared_from_this()); };
+    s_->windows.clear();
+    s_->bag = nullptr;
+    showScene(scene);
+}
+
+// Main city.
+void NativeGame::enterMainCity() { buildMainCity(); }
+
+void NativeGame::buildMainCity() {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    auto scene = engine::Scene::create();
+    scene->setName("MainScene");
+    auto layer = engine::Layer::create();
+    layer->setName("MainSceneLayer");
+    scene->addChild(layer, 0, MAIN_SCENE_LAYER_TAG);
+
+    auto city = art::box(art::CITY_GROUND, engine::Size(1600, 1000), "");
+    city->setName("city");
+    layer->addChild(city);
+    s_->buildings.clear();
+    for (const auto& b : kBuildings) {
+        int type = protocol::toWire(b.type);
+        s_->buildingLevels.try_emplace(type, 1);
+        auto node = makeButton(std::string("building_") + b.name, engine::Size(120, 100), b.name, false,
+                               [this, t = b.type] { tapBuilding(t); });
+        static_cast<engine::LayerColor*>(node.get())->setColor(
+            engine::Color3B{art::BUILDING.r, art::BUILDING.g, art::BUILDING.b});
+        node->setPosition(b.x, b.y);
+        city->addChild(node);
+        s_->buildings[type] = node;
+    }
+
+    // Main menu: a button per function (the auto-fight card has none), the campaign entry, the quest entry.
+    auto menu = engine::Node::create();
+    menu->setName("MainMenuLayer");
+    s_->menuButtons.clear();
+    int slot = 0;
+    for (int f = FUNCTION_OPEN_TYPE_MIN; f <= FUNCTION_OPEN_TYPE_MAX; ++f) {
+        auto type = static_cast<FunctionOpenType>(f);
+        if (type == FunctionOpenType::AUTO_FIGHT) continue;
+        std::string fname(functionOpenTypeName(type));
+        auto btn = makeButton("menu_" + fname, engine::Size(60, 50), std::to_string(f), false, [this, type] {
+            if (auto w = windowOfMenu(type)) openWindow(*w);
+        });
+        btn->setPosition(10 + 66.f * static_cast<float>(slot++), 10);
+        menu->addChild(btn);
+        s_->menuButtons[f] = btn;
+    }
+    auto campaign = makeButton("menu_campaign_entry", engine::Size(90, 70), "Campaign", false,
+                               [this] { openWindow(WindowsType::WINDOWS_STORY); });
+    campaign->setPosition(win.width - 100, 10);
+    menu->addChild(campaign);
+    auto quest = makeButton("main_quest_entry", engine::Size(160, 40), "Quest", true,
+                            [this] { openWindow(WindowsType::WINDOWS_QUEST); });
+    quest->setPosition(100, win.height - 120);
+    menu->addChild(quest);
+    registerNoviceNode("NOVICE_STORY_SWEEP_QUEST", quest);
+    layer->addChild(menu, 10);
+
+    auto toolBar = art::box(art::MENU, engine::Size(win.width, 50), "");
+    toolBar->setName("ToolBar");
+    toolBar->setPosition(0, win.height - 50);
+    layer->addChild(toolBar, 10);
+
+    s_->mainLayer = layer;
+    s_->cityMap = city;
+    s_->mainMenuLayer = menu;
+    s_->campaignEntry = campaign;
+    s_->questEntry = quest;
+    s_->toolBar = toolBar;
+    s_->buildingMenu = nullptr;
+    s_->menuBuilding = 0;
+    s_->cityView = engine::Vec2(win.width / 2, win.height / 2);
+    s_->mainMenuEnabled = true;
+    s_->screen = Screen::MAIN_CITY;
+    scene->onEnterCallback = [layer = layer.get()] {
+        native::callLayer::onMainSceneEnter(layer->shared_from_this());
+    };
+    s_->windows.clear();
+    s_->bag = nullptr;
+    showScene(scene);
+}
+
+void NativeGame::tapBuilding(protocol::BuildingType type) {
+    if (!building(type)) return;
+    openBuildingMenu(type);
+    if (type == protocol::BuildingType::BARRACK) native::callLayer::evtClickBuildingBarrack();
+}
+
+void NativeGame::openBuildingMenu(protocol::BuildingType type) {
+    if (s_->buildingMenu) s_->buildingMenu->removeFromParent();
+    engine::NodePtr b = building(type);
+    auto menu = art::box(art::MENU, engine::Size(200, 70), "");
+    menu->setName("buildingMenu");
+    engine::Vec2 world = b->convertToWorldSpace(engine::Vec2(0, 0));
+    menu->setPosition(s_->mainLayer->convertToNodeSpace(world) + engine::Vec2(-40, 110));
+    int t = protocol::toWire(type);
+    auto upgrade = makeButton("building_menu_upgrade", engine::Size(90, 50), "Upgrade", false,
+                              [this] { openWindow(WindowsType::WINDOWS_UPGRADE); });
+    upgrade->setPosition(5, 10);
+    menu->addChild(upgrade);
+    auto enter = makeButton("building_menu_enter", engine::Size(90, 50), "Enter", false, [this, t] {
+        if (auto w = windowOfBuilding(t)) openWindow(*w);
+    });
+    enter->setPosition(105, 10);
+    menu->addChild(enter);
+    s_->mainLayer->addChild(menu, 20);
+    s_->buildingMenu = menu;
+    s_->menuBuilding = t;
+    registerNoviceNode("NOVICE_MAIN_CITY_BUIDING_UPGRADE", upgrade);
+    registerNoviceNode("NOVICE_CITYBUILD_MENU_ENTER_BTN", enter);
+}
+
+// Native windows.
+engine::NodePtr NativeGame::openWindow(WindowsType type, float scale) {
+    if (type == WindowsType::WINDOWS_BAG) return openBagWindow();
+    if (WindowRecord* open = s_->findWindow(type)) return open->node;
+    return buildWindow(type, scale);
+}
+
+engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
+    if (!s_->scene) throw engine::TracedError("native: no screen to open a window on");
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    engine::Size size(640, 420);
+    auto node = art::box(art::WINDOW_BG, size, "");
+    std::string title(windowsTypeName(type));
+    node->setName(title);
+    node->setIgnoreAnchorPointForPosition(false);
+    node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    node->setPosition(win.width / 2, win.height / 2);
+    node->setScale(scale);
+    auto caption = engine::Label::createWithSystemFont(title, "", 18);
+    caption->setAnchorPoint(engine::Vec2(0, 1));
+    caption->setPosition(16, size.height - 10);
+    node->addChild(caption);
+
+    WindowRecord rec;
+    rec.type = type;
+    rec.node = node;
+    rec.scale = scale;
+    auto close = makeButton(title + "_close", engine::Size(44, 44), "X", false, [this, type] { closeWindow(type); },
+                            true);
+    close->setPosition(size.width - 54, size.height - 54);
+    node->addChild(close);
+    rec.controls["close"] = close;
+
+    int index = 0;
+    for (const ControlDef& c : controlsOf(type)) {
+        std::string key = c.key;
+        std::function<void()> onTap;
+        if (type == WindowsType::WINDOWS_UPGRADE && key == "upgrade") {
+            onTap = [this] {
+                if (s_->menuBuilding) ++s_->buildingLevels[s_->menuBuilding];
+                closeWindow(WindowsType::WINDOWS_UPGRADE);
+            };
+        }
+        auto btn = makeButton(title + "_" + key, engine::Size(130, 48), key, c.centred, std::move(onTap));
+        float x = 20 + 150.f * static_cast<float>(index % 4);
+        float y = size.height - 130 - 70.f * static_cast<float>(index / 4);
+        if (c.centred) btn->setPosition(x + 65, y + 24);
+        else btn->setPosition(x, y);
+        node->addChild(btn);
+        rec.controls[key] = btn;
+        if (*c.novice) registerNoviceNode(c.novice, btn);
+        ++index;
+    }
+    registerNoviceNode("NOVICE_BASEWINDOW_CLOSE_BTN", close);
+    if (type == WindowsType::WINDOWS_ARMY) registerNoviceNode("NOVICE_ARMY_WINDOW_CLOSE_BTN", close);
+    if (type == WindowsType::WINDOWS_VIP) registerNoviceNode("NOVICE_WINDOW_VIP", node);
+
+    s_->scene->addChild(node, 100 + static_cast<int>(s_->windows.size()));
+    s_->windows.push_back(std::move(rec));
+    return node;
+}
+
+void NativeGame::closeWindow(WindowsType type) {
+    if (type == WindowsType::WINDOWS_BAG) {
+        closeBagWindow();
+        return;
+    }
+    for (auto it = s_->windows.begin(); it != s_->windows.end(); ++it) {
+        if (it->type != type) continue;
+        engine::NodePtr node = it->node;
+        s_->windows.erase(it);
+        node->removeFromParent();
+        return;
+    }
+}
+
+void NativeGame::closeAllWindows() {
+    std::vector<WindowRecord> open = std::move(s_->windows);
+    s_->windows.clear();
+    for (auto& w : open) w.node->removeFromParent();
+    closeBagWindow();
+}
+
+bool NativeGame::isWindowOpen(WindowsType type) const { return window(type) != nullptr; }
+
+engine::NodePtr NativeGame::window(WindowsType type) const {
+    if (type == WindowsType::WINDOWS_BAG) return bagWindow();
+    const WindowRecord* w = s_->findWindow(type);
+    return w ? w->node : nullptr;
+}
+
+engine::NodePtr NativeGame::windowControl(WindowsType type, const std::string& key) const {
+    return s_->control(type, key);
+}
+
+// Bag window.
+engine::NodePtr NativeGame::openBagWindow() {
+    if (s_->bag) return s_->bag;
+    if (!s_->scene) throw engine::TracedError("native: no screen to open the bag on");
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    engine::Size size(600, 460);
+    auto bag = art::box(art::WINDOW_BG, size, "");
+    bag->setName("BagWindow");
+    bag->setPosition(win.width / 2 - size.width / 2, win.height / 2 - size.height / 2);
+    auto caption = engine::Label::createWithSystemFont("Bag", "", 18);
+    caption->setAnchorPoint(engine::Vec2(0, 1));
+    caption->setPosition(16, size.height - 10);
+    bag->addChild(caption);
+
+    s_->bagSlots.clear();
+    for (int i = 0; i < 25; ++i) {
+        auto slot = makeButton("bag_slot_" + std::to_string(i), engine::Size(70, 70), "", false,
+                               [this, i] { openItemTip(i); });
+        static_cast<engine::LayerColor*>(slot.get())->setColor(engine::Color3B{art::SLOT.r, art::SLOT.g, art::SLOT.b});
+        slot->setPosition(30 + 80.f * static_cast<float>(i % 5), size.height - 130 - 80.f * static_cast<float>(i / 5));
+        if (s_->gridItems.count(i)) {
+            auto item = art::box(art::ITEM, engine::Size(56, 56), "item");
+            item->setName("item");
+            item->setPosition(7, 7);
+            slot->addChild(item);
+        }
+        bag->addChild(slot);
+        s_->bagSlots.push_back(slot);
+    }
+    auto close = makeButton("bag_close", engine::Size(44, 44), "X", false, [this] { closeBagWindow(); }, true);
+    close->setPosition(size.width - 54, size.height - 54);
+    bag->addChild(close);
+    s_->bagClose = close;
+    s_->bag = bag;
+    s_->scene->addChild(bag, 100 + static_cast<int>(s_->windows.size()));
+    native::callLayer::onBagWindowEnter(bag);
+    return bag;
+}
+
+void NativeGame::closeBagWindow() {
+    if (!s_->bag) return;
+    engine::NodePtr bag = s_->bag;
+    s_->bag = nullptr;
+    s_->bagClose = nullptr;
+    s_->itemTip = nullptr;
+    s_->bagSlots.clear();
+    bag->removeFromParent();
+}
+
+engine::NodePtr NativeGame::bagWindow() const { return s_->bag; }
+
+void NativeGame::openItemTip(int grid) {
+    if (!s_->bag || !gridHasItem(grid)) return;
+    if (s_->itemTip) s_->itemTip->removeFromParent();
+    auto tip = art::box(art::MENU, engine::Size(200, 120), "");
+    tip->setName("itemTip");
+    tip->setPosition(380, 120);
+    auto putOn = makeButton("bag_item_tip_put_on", engine::Size(120, 44), "Put on", true,
+                            [this, grid] { equipWeaponFromGrid(grid); });
+    putOn->setPosition(100, 40);
+    tip->addChild(putOn);
+    s_->bag->addChild(tip, 10);
+    s_->itemTip = tip;
+    registerNoviceNode("NOVICE_BAG_ITEM_TIP_PUT_ON_BTN", putOn);
+}
+
+} // namespace sim

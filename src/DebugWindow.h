@@ -1,0 +1,21 @@
+// The error overlay: a 900x400 black panel at alpha 230 over the running scene that shows an error's text
+// and keeps the game paused until the next touch, which removes it and goes on to whatever lies beneath.
+#pragma once
+
+#include <string>
+
+// Pauses the main loop and shows the overlay with the text. With no running scene there is nothing to show
+// it on and nothing that could resume the loop: the game is then neither paused nor given an overlay.
+void showDebugWindow(const std::string& text);
+
+// Geometry and look of the overlay.
+namespace DebugWindow {
+inline constexpr float WIDTH = 900.f;
+inline constexpr float HEIGHT = 400.f;
+inline constexpr unsigned char ALPHA = 230;
+inline constexpr float FONT_SIZE = 20.f;
+inline constexpr float TEXT_X = 20.f;
+inline constexpr float TEXT_Y = 380.f;
+// Name given to the overlay node, so that tests and tools can find it.
+inline constexpr const char* NODE_NAME = "ErrorOverlay";
+} // namespace DebugWindow
