@@ -1,0 +1,257 @@
+// Wire format: value ranges, exact frame bytes, incremental decoding, malformed frames and checked reads.
+#include "native/Net.h"
+#include "protocol/PacketCodes.h"
+#include "protocol/Wire.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+using namespace protocol;
+
+namespace {
+
+std::vector<std::uint8_t> fieldsOf(const Body& body) {
+    std::vector<std::uint8_t> frame = encodeFrame(SC_GUIDE_UPDATE_FLAG, body);
+    return {frame.begin() + kFrameHeaderSize, frame.end()};
+}
+
+std::vector<Frame> decodeAll(FrameDecoder& d) {
+    std::vector<Frame> out;
+    while (auto f = d.next()) out.push_back(std::move(*f));
+    return out;
+}
+
+} // namespace
+
+TEST(WireFormat, EveryTypeRoundTripsAtItsLimits) {
+    const std::string binary("a\0b\xff\x01", 5);
+    Body body{{WireType::BYTE, 0},
+              {WireType::BYTE, 255},
+              {WireType::SBYTE, -128},
+              {WireType::SBYTE, 127},
+              {WireType::SHORT, -32768},
+              {WireType::SHORT, 32767},
+              {WireType::USHORT, 65535},
+              {WireType::INT, std::numeric_limits<std::int32_t>::min()},
+              {WireType::INT, std::numeric_limits<std::int32_t>::max()},
+              {WireType::UINT, std::numeric_limits<std::uint32_t>::max()},
+              {WireType::LONG, std::numeric_limits<std::int64_t>::min()},
+              {WireType::LONG, std::numeric_limits<std::int64_t>::max()},
+              {WireType::ULONG, std::numeric_limits<std::uint64_t>::max()},
+              {WireType::STRING, ""},
+              {WireType::STRING, binary},
+              {WireType::BOOL, true},
+              {WireType::BOOL, false}};
+    std::vector<std::uint8_t> bytes = encodeFrame(SC_CHARACTER_UPDATE, body);
+    FrameDecoder d;
+    d.feed(bytes.data(), bytes.size());
+    auto frames = decodeAll(d);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].code, SC_CHARACTER_UPDATE);
+
+    native::Packet p(frames[0].code, frames[0].fields);
+    EXPECT_EQ(p.readByte(), 0);
+    EXPECT_EQ(p.readByte(), 255);
+    EXPECT_EQ(p.readSByte(), -128);
+    EXPECT_EQ(p.readSByte(), 127);
+    EXPECT_EQ(p.readShort(), -32768);
+    EXPECT_EQ(p.readShort(), 32767);
+    EXPECT_EQ(p.readUShort(), 65535);
+    EXPECT_EQ(p.readInt(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(p.readInt(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(p.readUInt(), std::numeric_limits<std::uint32_t>::max());
+    EXPECT_EQ(p.readLong(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(p.readLong(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(p.readULong(), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(p.readString(), "");
+    EXPECT_EQ(p.readString(), binary);
+    EXPECT_TRUE(p.readBoolean());
+    EXPECT_FALSE(p.readBoolean());
+    EXPECT_TRUE(p.atEnd());
+}
+
+TEST(WireFormat, FrameBytesAreBigEndianWithTypeCodes) {
+    std::vector<std::uint8_t> bytes =
+        encodeFrame(CS_GUIDE_SET_STEP, {{WireType::USHORT, 0x1234}, {WireType::STRING, "hi"}, {WireType::BOOL, true}});
+    const std::vector<std::uint8_t> expected = {
+        0x00, 0x00, 0x00, 0x0E,                   // length: code + 12 bytes of fields
+        0x01, 0xF7,                               // code 503
+        0x04, 0x12, 0x34,                         // USHORT
+        0x09, 0x00, 0x00, 0x00, 0x02, 'h', 'i',   // STRING: UINT length, bytes
+        0x0A, 0x01,                               // BOOL
+    };
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(encodeFrame(SC_GVE_OPEN, {}), (std::vector<std::uint8_t>{0, 0, 0, 2, 0x02, 0x5C}));
+}
+
+TEST(WireFormat, BodyRefusesValuesThatDoNotFitTheirType) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"BYTE 256", [] { Field(WireType::BYTE, 256); }},
+        {"BYTE -1", [] { Field(WireType::BYTE, -1); }},
+        {"SBYTE 128", [] { Field(WireType::SBYTE, 128); }},
+        {"USHORT 65536", [] { Field(WireType::USHORT, 65536); }},
+        {"SHORT -32769", [] { Field(WireType::SHORT, -32769); }},
+        {"UINT -1", [] { Field(WireType::UINT, -1); }},
+        {"INT 2^31", [] { Field(WireType::INT, 2147483648LL); }},
+        {"ULONG -1", [] { Field(WireType::ULONG, -1); }},
+        {"LONG 2^63", [] { Field(WireType::LONG, std::numeric_limits<std::uint64_t>::max()); }},
+        {"STRING given an integer", [] { Field(WireType::STRING, 3); }},
+        {"UINT given a text", [] { Field(WireType::UINT, "3"); }},
+        {"USHORT given a flag", [] { Field(WireType::USHORT, true); }},
+        {"BOOL given an integer", [] { Field(WireType::BOOL, 1); }},
+        {"count above 65535", [] { Body().addCount(65536); }},
+    };
+    for (const auto& c : cases) EXPECT_THROW(c.make(), WireError) << c.what;
+    EXPECT_NO_THROW(Body().addCount(65535));
+    EXPECT_EQ(std::get<std::uint8_t>(Field(WireType::BYTE, ProfessionType::ARCHER).value), 4);
+}
+
+TEST(WireFormat, DecoderReassemblesFramesFromAnyPieces) {
+    std::vector<std::uint8_t> stream;
+    appendFrame(stream, SC_GUIDE_UPDATE_STEP, {{WireType::USHORT, 7}});
+    appendFrame(stream, SC_GVE_OPEN, {});
+    appendFrame(stream, SC_CHARACTER_LEVEL_UP, {{WireType::USHORT, 16}, {WireType::STRING, std::string(3000, 'x')}});
+
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, stream.size()}) {
+        FrameDecoder d;
+        std::vector<Frame> frames;
+        for (std::size_t i = 0; i < stream.size(); i += piece) {
+            d.feed(stream.data() + i, std::min(piece, stream.size() - i));
+            for (auto& f : decodeAll(d)) frames.push_back(std::move(f));
+        }
+        ASSERT_EQ(frames.size(), 3u) << "piece " << piece;
+        EXPECT_EQ(frames[0].code, SC_GUIDE_UPDATE_STEP);
+        EXPECT_EQ(frames[1].code, SC_GVE_OPEN);
+        EXPECT_TRUE(frames[1].fields.empty());
+        EXPECT_EQ(frames[2].code, SC_CHARACTER_LEVEL_UP);
+        EXPECT_EQ(d.buffered(), 0u);
+    }
+}
+
+TEST(WireFormat, BrokenLengthPrefixFailsTheStreamForGood) {
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {0, 0, 0, 0},                 // shorter than the code
+        {0, 0, 0, 1, 0x01},           // one byte of code
+        {0x00, 0x10, 0x00, 0x01},     // one byte over the limit
+        {0xFF, 0xFF, 0xFF, 0xFF},
+    };
+    for (const auto& b : bad) {
+        FrameDecoder d;
+        d.feed(b.data(), b.size());
+        EXPECT_THROW(d.next(), WireError);
+        EXPECT_TRUE(d.failed());
+        std::vector<std::uint8_t> good = encodeFrame(SC_GVE_OPEN, {});
+        d.feed(good.data(), good.size());
+        EXPECT_THROW(d.next(), WireError) << "a broken stream stays broken";
+    }
+    // Exactly at the limit is accepted.
+    FrameDecoder d;
+    std::vector<std::uint8_t> big = encodeFrame(SC_TEMPLATE_UPDATE, {{WireType::STRING, std::string(kMaxFrameSize - 2 - 5, 'z')}});
+    d.feed(big.data(), big.size());
+    auto f = d.next();
+    ASSERT_TRUE(f);
+    EXPECT_THROW(encodeFrame(SC_TEMPLATE_UPDATE, {{WireType::STRING, std::string(kMaxFrameSize, 'z')}}), WireError);
+}
+
+TEST(WireFormat, MalformedFieldsAreNamed) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> fields;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown type code", {0x0B, 0x00}, "unknown wire type code 11"},
+        {"type code 0", {0x00}, "unknown wire type code 0"},
+        {"UINT cut short", {0x06, 0x00, 0x01}, "UINT value cut short"},
+        {"STRING length cut short", {0x09, 0x00, 0x00}, "STRING length cut short"},
+        {"STRING past the end", {0x09, 0x00, 0x00, 0x00, 0x05, 'a', 'b'}, "runs past the end"},
+        {"BOOL of 2", {0x0A, 0x02}, "BOOL holds 2"},
+        {"good field then junk", {0x01, 0x05, 0x63}, "field 1 (offset 2)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            validateFields(c.fields.data(), c.fields.size());
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const WireError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+        native::Packet p(SC_GUILD_INFO, c.fields);
+        EXPECT_THROW(p.validate(), native::PacketError) << c.what;
+    }
+}
+
+TEST(WireFormat, WrongTypeOrPastTheEndReadThrowsAndStaysFailed) {
+    std::vector<std::uint8_t> f = fieldsOf({{WireType::USHORT, 3}, {WireType::STRING, "guild"}});
+    native::Packet p(SC_GUILD_INFO, f);
+    try {
+        p.readUInt();
+        ADD_FAILURE() << "USHORT read as UINT";
+    } catch (const native::PacketError& e) {
+        std::string m = e.what();
+        EXPECT_NE(m.find("SC_GUILD_INFO"), std::string::npos) << m;
+        EXPECT_NE(m.find("holds USHORT, read as UINT"), std::string::npos) << m;
+        EXPECT_EQ(m.find("guild"), std::string::npos) << "no field value in the message: " << m;
+    }
+    // A failed packet does not go on reading from a shifted position.
+    EXPECT_THROW(p.readUShort(), native::PacketError);
+
+    native::Packet q(SC_GUILD_INFO, f);
+    EXPECT_EQ(q.readUShort(), 3);
+    EXPECT_EQ(q.readString(), "guild");
+    try {
+        q.readByte();
+        ADD_FAILURE() << "read past the end";
+    } catch (const native::PacketError& e) {
+        EXPECT_NE(std::string(e.what()).find("past the end"), std::string::npos) << e.what();
+    }
+}
+
+TEST(WireFormat, ReadArrayAndReadValues) {
+    Body body;
+    body.addCount(2)
+        .add(WireType::BYTE, 3)
+        .add(WireType::USHORT, 12)
+        .add(WireType::BYTE, 5)
+        .add(WireType::USHORT, 40)
+        .add(WireType::BYTE, 1)
+        .add(WireType::BYTE, 0)
+        .add(WireType::BYTE, 1);
+    native::Packet p(SC_BUILDING_UPDATE, fieldsOf(body));
+    auto rows = p.readArray({{"type", WireType::BYTE}, {"level", WireType::USHORT}});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(valueAsInt(rows[0].at("type")), 3);
+    EXPECT_EQ(valueAsInt(rows[0].at("level")), 12);
+    EXPECT_EQ(valueAsInt(rows[1].at("level")), 40);
+    auto flags = p.readValues({WireType::BYTE, WireType::BYTE, WireType::BYTE});
+    ASSERT_EQ(flags.size(), 3u);
+    EXPECT_EQ(std::get<std::uint8_t>(flags[2]), 1);
+    EXPECT_TRUE(p.atEnd());
+
+    // A count larger than the records that follow is a read past the end, not a long list of zeros.
+    Body shortList;
+    shortList.addCount(60000).add(WireType::BYTE, 1).add(WireType::USHORT, 2);
+    native::Packet q(SC_BUILDING_UPDATE, fieldsOf(shortList));
+    EXPECT_THROW(q.readArray({{"type", WireType::BYTE}, {"level", WireType::USHORT}}), native::PacketError);
+    native::Packet r(SC_BUILDING_RES_FLAG_UPDATE, fieldsOf({{WireType::BYTE, 1}}));
+    EXPECT_THROW(r.readValues({WireType::BYTE, WireType::UINT}), native::PacketError);
+}
+
+TEST(WireFormat, EveryNamedCodeIsUniqueAndNamed) {
+    std::set<PacketCode> seen;
+    for (PacketCode c = 0; c < 2000; ++c) {
+        if (!isKnownPacketCode(c)) continue;
+        EXPECT_TRUE(seen.insert(c).second);
+        std::string n = packetCodeName(c);
+        EXPECT_TRUE(n.rfind("CS_", 0) == 0 || n.rfind("SC_", 0) == 0) << n;
+    }
+    EXPECT_EQ(seen.size(), 47u);
+    EXPECT_EQ(packetCodeName(4242), "code 4242");
+    EXPECT_EQ(toWire(ForceNoviceType::END), toWire(ForceNoviceType::UPGRADE_SKILL) + 1);
+    EXPECT_EQ(toWire(ForceNoviceType::UPGRADE_SKILL) - toWire(ForceNoviceType::FIRST_CAMPAIGN), 21);
+}
