@@ -39,11 +39,23 @@ struct EventDispatcher::Impl {
         std::vector<std::pair<uint64_t, Node*>> nodes;
         uint64_t counter = 0;
         order(scene.get(), counter, nodes);
-        std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
-            if (a.second->getGlobalZOrder() != b.second->getGlobalZOrder())
-                return a.second->getGlobalZOrder() > b.second->getGlobalZOrder();
-            return a.first > b.first;
-        });
+        // Tree order is already ascending; sort only when some node has its own global z-order.
+        bool mixed = false;
+        for (auto& entry : nodes)
+            if (entry.second->getGlobalZOrder() != nodes.front().second->getGlobalZOrder()) {
+                mixed = true;
+                break;
+            }
+        if (mixed) {
+            std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+                if (a.second->getGlobalZOrder() != b.second->getGlobalZOrder())
+                    return a.second->getGlobalZOrder() > b.second->getGlobalZOrder();
+                return a.first > b.first;
+            });
+        } else {
+            std::reverse(nodes.begin(), nodes.end());
+        }
+        out.reserve(count);
         for (auto& [seq, n] : nodes) {
             const auto& ls = byNode[n];
             // Several listeners on one node: the one added last is asked first.
