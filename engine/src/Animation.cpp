@@ -41,7 +41,8 @@ public:
     void update(float t) override {
         if (!sprite_ || frames_.empty()) return;
         const size_t total = frames_.size() * loops_;
-        size_t index = t >= 1.f ? total - 1 : size_t(std::floor(std::max(0.f, t) * float(total)));
+        // The small bias puts a step that lands exactly on a frame boundary on the later frame.
+        size_t index = t >= 1.f ? total - 1 : size_t(std::floor(std::max(0.f, t) * float(total) + 1e-4f));
         index = std::min(index, total - 1);
         if (index == shown_) return;
         shown_ = index;

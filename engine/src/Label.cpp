@@ -109,25 +109,23 @@ struct Label::Font {
 
 namespace {
 
-class FreeTypeLibrary {
-public:
-    static FT_Library get() {
-        static FreeTypeLibrary lib;
-        if (!lib.lib_) throw EngineError("FreeType failed to initialise");
-        return lib.lib_;
-    }
+// Faces share the library, so whatever order statics and labels go away in, the library goes last.
+using LibraryPtr = std::shared_ptr<FT_LibraryRec_>;
 
-private:
-    FreeTypeLibrary() {
-        if (FT_Init_FreeType(&lib_) != 0) lib_ = nullptr;
-    }
-    ~FreeTypeLibrary() {
-        if (lib_) FT_Done_FreeType(lib_);
-    }
-    FT_Library lib_ = nullptr;
-};
+LibraryPtr freeTypeLibrary() {
+    static LibraryPtr lib = [] {
+        FT_Library raw = nullptr;
+        if (FT_Init_FreeType(&raw) != 0) raw = nullptr;
+        return LibraryPtr(raw, [](FT_Library l) {
+            if (l) FT_Done_FreeType(l);
+        });
+    }();
+    if (!lib) throw EngineError("FreeType failed to initialise");
+    return lib;
+}
 
 struct Face {
+    LibraryPtr lib;
     FT_Face face = nullptr;
     std::string path;
     ~Face() {
@@ -140,8 +138,9 @@ FacePtr loadFace(const std::string& path) {
     static std::map<std::string, FacePtr> faces;
     if (auto it = faces.find(path); it != faces.end()) return it->second;
     auto f = std::make_shared<Face>();
+    f->lib = freeTypeLibrary();
     f->path = path;
-    FT_Error err = FT_New_Face(FreeTypeLibrary::get(), path.c_str(), 0, &f->face);
+    FT_Error err = FT_New_Face(f->lib.get(), path.c_str(), 0, &f->face);
     if (err != 0 || !f->face) {
         f->face = nullptr;
         throw EngineError("font file " + path + " does not load (FreeType error " + std::to_string(err) + ")");
@@ -361,7 +360,7 @@ std::shared_ptr<Label::Font> bitmapFont(const std::string& fntFile) {
 
 } // namespace
 
-Label::Label() = default;
+Label::Label() { anchor_ = Vec2(0.5f, 0.5f); }
 Label::~Label() = default;
 
 void Label::addFallbackFont(const std::string& fontPath) { fallbackPaths().push_back(fontPath); }

@@ -3,7 +3,8 @@
 // The label lays its UTF-8 text out as soon as text, font or box change, so getContentSize() is always
 // the rendered size. Text wraps at word boundaries (and inside words longer than a line) when a width is
 // set; '\n' starts a new line. The text is rasterised into an image of white glyph coverage (bitmap fonts:
-// the page pixels) that is tinted by the text colour and the node colour when drawn.
+// the page pixels) that is tinted by the text colour and the node colour when drawn. The anchor point
+// is the centre.
 //
 // System font names ("Arial", "", ...) map to DejaVu Sans, names containing "bold" to DejaVu Sans Bold.
 // A TTF file that is not found maps to DejaVu Sans too; one that exists but does not load is an
