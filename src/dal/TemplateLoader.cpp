@@ -60,6 +60,26 @@ void TemplateLoader::initDatabase() {
     }
 }
 
+namespace {
+
+SqliteDatabase& openDb(const char* what) {
+    auto& db = state().db;
+    if (!db) {
+        throw engine::TracedError(std::string(what) + " fail: database not open");
+    }
+    return *db;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> TemplateLoader::selectStoredTemplates() {
+    return TemplateStore::selectNamesAndHashes(openDb("select templates"));
+}
+
+void TemplateLoader::storeRow(const std::string& name, const std::string& hash, const std::string& text) {
+    TemplateStore::store(openDb("store template"), name, hash, text);
+}
+
 void TemplateLoader::closeDatabase() { state().db.reset(); }
 
 bool TemplateLoader::isDatabaseOpen() { return state().db.has_value(); }

@@ -3,11 +3,19 @@
 // also reads the dialogue file and the text table.
 #pragma once
 
+#include "shared/Event.h"
+
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace native {
+class Packet;
+}
 
 struct DropEntry {
     int tplid = 0;
@@ -127,6 +135,10 @@ public:
     static void parseMisc();
     static void closeDatabase();
     static bool isDatabaseOpen();
+    // Rows of the open database (throws while it is closed): name and hash of every row, and an
+    // insert-or-replace of one row, both with bound values.
+    static std::vector<std::pair<std::string, std::string>> selectStoredTemplates();
+    static void storeRow(const std::string& name, const std::string& hash, const std::string& text);
 
     // Finders: nullptr when no template has the id (also before the first parse).
     static std::shared_ptr<const GveTemplate> findGve(int gveId);
@@ -143,4 +155,27 @@ public:
 
     // Path of the database file: the writable path joined with "Varnoth4DB/template.db".
     static std::string databasePath();
+
+    // Template sync with the server, defined but not enabled: the start neither registers its handlers nor
+    // sends the check. The server sends each changed template as zlib chunks; a completed template is
+    // stored by insert-or-replace, and when all is sent the templates are parsed again.
+    static inline Event<double> evtProgress; // fraction sent, 0 to 1
+    static inline Event<> evtFinish;
+
+    // Sends CS_TEMPLATE_CHECK with the name and hash of every stored template.
+    static void sendTemplateCheck();
+    // Makes the two sync handlers the server link's permanent handlers of their codes.
+    static void registerSyncHandlers();
+    // SC_TEMPLATE_UPDATE: one chunk of a template and the overall progress. A chunk set that does not add up
+    // (numbers out of order, a changed total or hash, too many chunks or bytes), a stream that does not
+    // inflate, and one of the four templates that does not parse all throw before anything is written.
+    static void onTemplateUpdate(native::Packet& packet);
+    // SC_TEMPLATE_RELOAD_NOTIFY: nothing to do.
+    static void onTemplateReloadNotify(native::Packet& packet);
+
+    // Bounds of the sync.
+    static constexpr std::size_t kMaxChunks = 512;                   // chunks of one template
+    static constexpr std::size_t kMaxCompressedBytes = 8u << 20;     // pending chunk bytes, all templates
+    static constexpr std::size_t kMaxTemplateBytes = 16u << 20;      // one inflated template
+    static constexpr std::size_t kMaxPendingTemplates = 16;          // templates collected at once
 };
