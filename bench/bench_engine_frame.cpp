@@ -1,7 +1,10 @@
 // Frame cost of the software renderer: a 960x640 frame made of a window-size textured quad and 200 sprites
 // (alpha-blended, some rotated, scaled or tinted), against a plain memcpy of the frame buffer. The ratio
 // of the two, measured in the same run, is printed at the end.
+#include "engine/Director.h"
 #include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -92,9 +96,45 @@ void BM_Frame960x640With200Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame960x640With200Sprites);
 
+// The same frame through the scene graph: a scene holding a window-size sprite and 200 sprites, drawn by
+// the director (visit, queue by global z-order, draw).
+void BM_SceneFrame960x640With200Sprites(benchmark::State& state) {
+    Scene& sc = scene();
+    Director* director = Director::getInstance();
+    director->setWinSize(Size(W, H));
+    auto root = engine::Scene::create();
+    auto bg = Sprite::createWithTexture(sc.background);
+    bg->setPosition(W / 2.f, H / 2.f);
+    root->addChild(bg);
+    for (int i = 0; i < SPRITES; ++i) {
+        auto s = Sprite::createWithTexture(sc.sprite);
+        s->setPosition(float((i * 97) % (W - 64)) + 32, float((i * 53) % (H - 64)) + 32);
+        if (i % 4 == 0) {
+            s->setRotation(float(i) * 5.7f);
+            s->setScale(0.75f + float(i % 5) * 0.1f);
+        }
+        if (i % 3 == 0) {
+            s->setColor(Color3B{255, 180, 120});
+            s->setOpacity(200);
+        }
+        s->setFlippedX(i % 2);
+        root->addChild(s);
+    }
+    director->runWithScene(root);
+    for (auto _ : state) {
+        director->renderFrame();
+        benchmark::DoNotOptimize(director->getRenderer().frameBuffer().data());
+        benchmark::ClobberMemory();
+    }
+    Director::reset();
+}
+BENCHMARK(BM_SceneFrame960x640With200Sprites);
+
 // Keeps each run's time per iteration so the ratio can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal, so the output can be parsed when piped.
+    RatioReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         // With repetitions the median stands for the benchmark.
         for (const auto& run : runs) {
@@ -108,10 +148,14 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatio() const {
-        auto frame = times_.find("BM_Frame960x640With200Sprites"), copy = times_.find("BM_FrameMemcpy");
-        if (frame == times_.end() || copy == times_.end() || copy->second <= 0) return;
-        std::printf("frame / memcpy ratio: %.1f (frame %.3f ms, memcpy %.3f ms)\n", frame->second / copy->second,
-                    frame->second / 1e6, copy->second / 1e6);
+        auto copy = times_.find("BM_FrameMemcpy");
+        if (copy == times_.end() || copy->second <= 0) return;
+        for (const char* name : {"BM_Frame960x640With200Sprites", "BM_SceneFrame960x640With200Sprites"}) {
+            auto frame = times_.find(name);
+            if (frame == times_.end()) continue;
+            std::printf("%s / memcpy ratio: %.1f (frame %.3f ms, memcpy %.3f ms)\n", name,
+                        frame->second / copy->second, frame->second / 1e6, copy->second / 1e6);
+        }
     }
 
 private:

@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -81,17 +84,6 @@ inline void blendAlpha(uint8_t* d, const uint8_t* s) {
     hi = ((hi + ((hi >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
     uint32_t out = lo | (hi << 8);
     std::memcpy(d, &out, 4);
-}
-
-template <BlendKind K>
-inline void blendPixel(uint8_t* d, const uint8_t* s, const BlendFunc& b) {
-    if constexpr (K == BlendKind::Alpha) {
-        blendAlpha(d, s);
-    } else if constexpr (K == BlendKind::Copy) {
-        std::memcpy(d, s, 4);
-    } else {
-        blendGeneral(d, s, b);
-    }
 }
 
 // One span of pixel centres inside a quad: target pixels [x0, x1) of a row, node coordinates (u, v) at
@@ -224,27 +216,85 @@ TexBounds makeBounds(const Renderer::TexturedQuad& q, const Image& img) {
     return {x0, y0, x1, y1};
 }
 
-// Per-channel tables of round(texel * tint / 255) for one draw.
-struct TintTable {
-    uint8_t lut[4][256];
-    explicit TintTable(const uint8_t tint[4]) {
-        for (int k = 0; k < 4; ++k)
-            for (uint32_t v = 0; v < 256; ++v) lut[k][v] = uint8_t(mul255(v, tint[k]));
+// Rows of pixels. SSE2 versions handle four pixels at a time with 16-bit lanes and the same rounding as
+// the scalar code ((x + 128 + ((x + 128) >> 8)) >> 8 == (x + 127) / 255), so results never differ.
+#if defined(__SSE2__)
+inline __m128i div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Broadcasts each pixel's alpha lane over its four lanes (two pixels of 16-bit lanes).
+inline __m128i alphaLanes(__m128i px) {
+    px = _mm_shufflelo_epi16(px, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_shufflehi_epi16(px, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+inline __m128i blend2(__m128i s, __m128i d) {
+    const __m128i a = alphaLanes(s);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+#endif
+
+void blendAlphaRow(uint8_t* d, const uint8_t* s, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(i) * 4));
+        const __m128i am = _mm_and_si128(sv, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(am, zero)) == 0xFFFF) continue; // all transparent
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(am, alphaMask)) == 0xFFFF) {  // all opaque
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(i) * 4), sv);
+            continue;
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + size_t(i) * 4));
+        const __m128i lo = blend2(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = blend2(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(i) * 4), _mm_packus_epi16(lo, hi));
     }
-    void apply(const uint8_t* t, uint8_t* out) const {
-        out[0] = lut[0][t[0]];
-        out[1] = lut[1][t[1]];
-        out[2] = lut[2][t[2]];
-        out[3] = lut[3][t[3]];
+#endif
+    for (; i < n; ++i) blendAlpha(d + size_t(i) * 4, s + size_t(i) * 4);
+}
+
+void tintRow(uint8_t* out, const uint8_t* s, int n, const uint8_t tint[4]) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_setr_epi16(tint[0], tint[1], tint[2], tint[3], tint[0], tint[1], tint[2], tint[3]);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(i) * 4));
+        const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), t));
+        const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), t));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(i) * 4), _mm_packus_epi16(lo, hi));
     }
-};
+#endif
+    for (; i < n; ++i)
+        for (int k = 0; k < 4; ++k) out[size_t(i) * 4 + k] = uint8_t(mul255(s[size_t(i) * 4 + k], tint[k]));
+}
+
+template <BlendKind K>
+void blendRow(uint8_t* d, const uint8_t* s, int n, const BlendFunc& blend) {
+    if constexpr (K == BlendKind::Alpha) {
+        blendAlphaRow(d, s, n);
+    } else if constexpr (K == BlendKind::Copy) {
+        std::memcpy(d, s, size_t(n) * 4);
+    } else {
+        for (int i = 0; i < n; ++i) blendGeneral(d + size_t(i) * 4, s + size_t(i) * 4, blend);
+    }
+}
+
+constexpr int kChunk = 64;
 
 template <BlendKind K, bool Tinted>
-void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img, const TexMap& tm,
-                   const TexBounds& tb, const TintTable* tint) {
+void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
+                   const TexMap& tm, const TexBounds& tb, const uint8_t tint[4]) {
     const uint8_t* tex = img.data();
     const size_t tstride = size_t(img.width()) * 4;
     const BlendFunc blend = q.blend;
+    alignas(16) uint8_t buf[kChunk * 4];
     forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
         double tx = tm.A * s.u + tm.B * s.v + tm.C;
         double ty = tm.D * s.u + tm.E * s.v + tm.F;
@@ -254,54 +304,35 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
         uint8_t* d = s.row + size_t(s.x0) * 4;
         const int n = s.x1 - s.x0;
         // Unscaled, unrotated rows read consecutive texels: no per-pixel stepping or clamping.
+        const uint8_t* run = nullptr;
+        int step = 0;
         if (dfy == 0 && (dfx == (int64_t(1) << kFrac) || dfx == -(int64_t(1) << kFrac))) {
             const int ix0 = int(fx >> kFrac), iy = int(fy >> kFrac);
-            const int step = dfx > 0 ? 1 : -1;
+            step = dfx > 0 ? 1 : -1;
             const int ixLast = ix0 + step * (n - 1);
-            if (iy >= tb.y0 && iy <= tb.y1 && std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1) {
-                const uint8_t* t = tex + size_t(iy) * tstride + size_t(ix0) * 4;
-                const ptrdiff_t tstep = step * 4;
-                if constexpr (K == BlendKind::Alpha && !Tinted) {
-                    // Opaque texels are copied and transparent ones skipped without blending.
-                    int i = 0;
-                    while (i < n) {
-                        uint32_t v;
-                        std::memcpy(&v, t, 4);
-                        const uint8_t alpha = t[3];
-                        if (alpha == 255) {
-                            std::memcpy(d, &v, 4);
-                        } else if (alpha != 0) {
-                            blendAlpha(d, t);
-                        }
-                        ++i;
-                        d += 4;
-                        t += tstep;
-                    }
-                    return;
-                }
-                for (int i = 0; i < n; ++i, d += 4, t += tstep) {
-                    if constexpr (Tinted) {
-                        uint8_t src[4];
-                        tint->apply(t, src);
-                        blendPixel<K>(d, src, blend);
-                    } else {
-                        blendPixel<K>(d, t, blend);
-                    }
-                }
-                return;
-            }
+            if (iy >= tb.y0 && iy <= tb.y1 && std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1)
+                run = tex + size_t(iy) * tstride + size_t(ix0) * 4;
         }
-        for (int i = s.x0; i < s.x1; ++i, d += 4, fx += dfx, fy += dfy) {
-            int ix = clampi(int(fx >> kFrac), tb.x0, tb.x1);
-            int iy = clampi(int(fy >> kFrac), tb.y0, tb.y1);
-            const uint8_t* t = tex + size_t(iy) * tstride + size_t(ix) * 4;
-            if constexpr (Tinted) {
-                uint8_t src[4];
-                tint->apply(t, src);
-                blendPixel<K>(d, src, blend);
+        for (int done = 0; done < n; done += kChunk) {
+            const int m = std::min(kChunk, n - done);
+            const uint8_t* src = buf;
+            if (run && step > 0) {
+                src = run + size_t(done) * 4;
+            } else if (run) {
+                const uint8_t* t = run - size_t(done) * 4;
+                for (int i = 0; i < m; ++i) std::memcpy(buf + size_t(i) * 4, t - ptrdiff_t(i) * 4, 4);
             } else {
-                blendPixel<K>(d, t, blend);
+                for (int i = 0; i < m; ++i, fx += dfx, fy += dfy) {
+                    int ix = clampi(int(fx >> kFrac), tb.x0, tb.x1);
+                    int iy = clampi(int(fy >> kFrac), tb.y0, tb.y1);
+                    std::memcpy(buf + size_t(i) * 4, tex + size_t(iy) * tstride + size_t(ix) * 4, 4);
+                }
             }
+            if constexpr (Tinted) {
+                tintRow(buf, src, m, tint);
+                src = buf;
+            }
+            blendRow<K>(d + size_t(done) * 4, src, m, blend);
         }
     });
 }
@@ -335,14 +366,14 @@ void texturedSpansProgram(Image& target, const PixelBox& box, const Renderer::Te
 }
 
 template <BlendKind K>
-void colorSpans(Image& target, const PixelBox& box, const AffineTransform& m, Size size, const uint8_t src[4], const BlendFunc& blend) {
+void colorSpans(Image& target, const PixelBox& box, const AffineTransform& m, Size size, const uint8_t src[4],
+                const BlendFunc& blend) {
+    alignas(16) uint8_t row[kChunk * 4];
+    for (int i = 0; i < kChunk; ++i) std::memcpy(row + size_t(i) * 4, src, 4);
     forEachSpan(target, box, m, size.width, size.height, [&](const Span& s) {
         uint8_t* d = s.row + size_t(s.x0) * 4;
-        if constexpr (K == BlendKind::Copy) {
-            for (int i = s.x0; i < s.x1; ++i, d += 4) std::memcpy(d, src, 4);
-        } else {
-            for (int i = s.x0; i < s.x1; ++i, d += 4) blendPixel<K>(d, src, blend);
-        }
+        for (int done = 0, n = s.x1 - s.x0; done < n; done += kChunk)
+            blendRow<K>(d + size_t(done) * 4, row, std::min(kChunk, n - done), blend);
     });
 }
 
@@ -392,10 +423,7 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
         return;
     }
     const bool tinted = quad.color != Color4B{255, 255, 255, 255};
-    const uint8_t tintBytes[4] = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-    std::optional<TintTable> table;
-    if (tinted) table.emplace(tintBytes);
-    const TintTable* tint = tinted ? &*table : nullptr;
+    const uint8_t tint[4] = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
     switch (classify(quad.blend)) {
     case BlendKind::Alpha:
         tinted ? texturedSpans<BlendKind::Alpha, true>(dst, box, quad, img, tm, tb, tint)

@@ -169,6 +169,50 @@ TEST(RenderBlend, TexturedPathsAgreeWithColourPath) {
             }
 }
 
+TEST(RenderBlend, WideRowsMatchTheReferencePixelByPixel) {
+    // Rows long enough for the vector paths, with transparent, opaque and partial texels mixed.
+    const int w = 37, h = 5;
+    Image texels(w, h), below(w, h);
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 16);
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t a = (x % 5 == 0) ? 0 : (x % 7 == 0) ? 255 : next();
+            texels.setPixel(x, y, {next(), next(), next(), a});
+            below.setPixel(x, y, {next(), next(), next(), next()});
+        }
+    auto tex = std::make_shared<Texture2D>(texels);
+    for (Color4B tint : {WHITE, Color4B{90, 200, 255, 170}})
+        for (bool flipX : {false, true}) {
+            Renderer r;
+            r.resize(w, h);
+            r.frameBuffer() = below;
+            auto q = fullQuad(*tex, AffineTransform::identity(), Size(w, h));
+            q.color = tint;
+            q.flipX = flipX;
+            r.drawTexturedQuad(q);
+            auto m = [](uint8_t x, uint8_t y) { return uint8_t(std::lround(x * y / 255.0)); };
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    Color4B t = texels.pixel(flipX ? w - 1 - x : x, y);
+                    Color4B src{m(t.r, tint.r), m(t.g, tint.g), m(t.b, tint.b), m(t.a, tint.a)};
+                    ASSERT_EQ(r.frameBuffer().pixel(x, y),
+                              refBlend(src, below.pixel(x, y), BlendFunc::ALPHA_NON_PREMULTIPLIED))
+                        << x << "," << y << " flip " << flipX;
+                }
+            // A colour quad over the same rows.
+            r.frameBuffer() = below;
+            r.drawColorQuad(AffineTransform::identity(), Size(w, h), {200, 10, 99, 140});
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(r.frameBuffer().pixel(x, y), refBlend({200, 10, 99, 140}, below.pixel(x, y),
+                                                                     BlendFunc::ALPHA_NON_PREMULTIPLIED));
+        }
+}
+
 // Scene beneath: a gradient; veil: black at alpha 0.3 with a punched-out rectangle, composited on top.
 TEST(RenderMask, PunchedVeilLeavesRectangleUnchangedAndDimsTheRest) {
     const int W = 64, H = 48;
