@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/Error.h"
 
+#include <cctype>
 #include <curl/curl.h>
 #include <deque>
 #include <map>
@@ -49,7 +50,9 @@ struct HttpClient::Impl {
     // Ended requests waiting for their callback, in the order they ended.
     std::deque<std::unique_ptr<Request>> ended;
     RequestId nextId = 1;
+    // The frame poller is registered while requests are pending and removed when none are.
     Director* pollerDirector = nullptr;
+    Director::PollerId pollerId = 0;
     std::shared_ptr<bool> pollerToken = std::make_shared<bool>(true);
 };
 
@@ -76,10 +79,10 @@ HttpClient::~HttpClient() {
 
 void HttpClient::ensurePoller() {
     Director* director = Director::getInstance();
-    if (impl_->pollerDirector == director) return;
+    if (impl_->pollerId != 0 && impl_->pollerDirector == director) return;
     // The poller outlives this client harmlessly: it does nothing once the token is gone.
     std::weak_ptr<bool> token = impl_->pollerToken;
-    director->addFramePoller([token] {
+    impl_->pollerId = director->addFramePoller([token] {
         if (token.expired()) return;
         if (auto& slot = instanceSlot()) slot->poll();
     });
@@ -167,6 +170,26 @@ void HttpClient::poll() {
         if (!req->callback) continue;
         guard([&] { req->callback(READY_STATE_DONE, req->status, req->body, req->error); });
     }
+    if (impl_->active.empty() && impl_->ended.empty() && impl_->pollerId != 0) {
+        if (Director::getInstance() == impl_->pollerDirector) impl_->pollerDirector->removeFramePoller(impl_->pollerId);
+        impl_->pollerId = 0;
+        impl_->pollerDirector = nullptr;
+    }
+}
+
+std::string HttpClient::urlEncode(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 } // namespace engine

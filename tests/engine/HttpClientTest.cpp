@@ -167,4 +167,8 @@ TEST(HttpClientTest, CallbacksRunGuardedAndCancelDropsOne) {
     EXPECT_EQ(cancelled.calls, 0);
 }
 
+TEST(HttpClientTest, UrlEncodesQueryText) {
+    EXPECT_EQ(HttpClient::urlEncode("a b&c=d/é~_.-"), "a%20b%26c%3Dd%2F%C3%A9~_.-");
+}
+
 } // namespace

@@ -56,7 +56,8 @@ TEST(LabelTest, MeasuresOneLineWithTheFont) {
     EXPECT_GT(Label::createWithSystemFont("Hello", "Arial", 30)->getContentSize().width, widthOf("Hello"));
     // Characters, not bytes.
     EXPECT_EQ(sys("连接服务器")->getStringLength(), 5u);
-    EXPECT_NO_THROW(sys(std::string("bad \xff\xfe utf8 \xe8\xbf", 17)));
+    const char broken[] = "bad \xff\xfe utf8 \xe8\xbf";
+    EXPECT_EQ(sys(broken)->getStringLength(), 13u) << "each bad byte, and the cut sequence, reads as one replacement";
 }
 
 TEST(LabelTest, WrapsAtWordBoundariesAndHeightFollowsLines) {

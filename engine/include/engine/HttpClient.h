@@ -35,12 +35,14 @@ public:
     // Advances transfers without blocking and runs the callbacks of finished ones.
     void poll();
 
+    // Percent-encodes everything but letters, digits and "-_.~" (for query names and values).
+    static std::string urlEncode(const std::string& text);
+
     ~HttpClient();
 
 private:
     HttpClient();
     void ensurePoller();
-    void dropPoller();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     double timeout_ = 30.0;
