@@ -231,7 +231,9 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     case F::MAIN_FORMATION_GET_CLOSE_BTN: return shown(s.control(WindowsType::WINDOWS_ARMY, "close"));
     case F::FIND_NODE_BY_NAME: return shown(findNoviceNode(argText(id, args, 0)));
     case F::MAIN_SHOW_MERCENARY_HELP: s.panels.push_back("mercenary_help"); return {};
-    case F::OPEN_VIP_WINDOW: openWindow(WindowsType::WINDOWS_VIP); return {};
+    case F::OPEN_VIP_WINDOW:
+        if (s.scene) openWindow(WindowsType::WINDOWS_VIP); // no screen, no window
+        return {};
     case F::CLOSE_GUILD_WINDOW: closeWindow(WindowsType::WINDOWS_GUILD); return {};
     case F::OPEN_GUILD_MALL_BY_TYPE:
         s.panels.push_back("guild_mall_" + std::to_string(argInt(id, args, 0)));
