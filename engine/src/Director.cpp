@@ -106,8 +106,8 @@ void Director::stepFrame() {
         if (!incoming->isRunning()) {
             incoming->onEnter();
             if (incoming->onEnterCallback) guard(incoming->onEnterCallback);
+            if (im.running == incoming && incoming->isRunning()) incoming->onEnterTransitionFinish();
         }
-        if (im.running == incoming && incoming->isRunning()) incoming->onEnterTransitionFinish();
     }
     // Pollers may remove themselves or others: walk a snapshot of ids.
     std::vector<PollerId> ids;

@@ -25,7 +25,9 @@ public:
     // Tears down the scene, caches' users and services; a fresh director for the next use.
     static void reset();
 
+    // Makes the scene the running one at once (with a scene already running it is a replaceScene).
     void runWithScene(const std::shared_ptr<Scene>& scene);
+    // Switches at the start of the next frame: the old scene exits and is cleaned up, the new one enters.
     void replaceScene(const std::shared_ptr<Scene>& scene);
     std::shared_ptr<Scene> getRunningScene() const;
 
@@ -42,7 +44,7 @@ public:
     void resume() { paused_ = false; }
     bool isPaused() const { return paused_; }
 
-    // One frame: pollers (network, HTTP), scheduler and actions (unless paused), scene switch, draw.
+    // One frame: a pending scene switch, pollers (network, HTTP), scheduler and actions (unless paused), draw.
     void stepFrame();
     // Runs as many frames of the animation interval as fit in `seconds` (at least one).
     void advance(double seconds);
