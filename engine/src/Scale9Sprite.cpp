@@ -85,6 +85,11 @@ void Scale9Sprite::setInsetBottom(float v) {
     capInsets_ = Rect(r.origin.x, r.origin.y, r.size.width, getOriginalSize().height - v - r.origin.y);
 }
 
+void Scale9Sprite::setInsets(float left, float top, float right, float bottom) {
+    Size o = getOriginalSize();
+    capInsets_ = Rect(left, top, o.width - left - right, o.height - top - bottom);
+}
+
 namespace {
 
 // Splits a target length among the two caps and the middle: caps keep their size while they fit,

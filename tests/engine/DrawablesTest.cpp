@@ -279,6 +279,15 @@ TEST_F(Drawables, Scale9KeepsCornersAndStretchesTheMiddle) {
         EXPECT_EQ(at(f, 50, 20), BLACK);
         EXPECT_EQ(at(f, 30, 30), BLACK);
     }
+    auto insets = Scale9Sprite::createWithSpriteFrame(frame9);
+    insets->setInsets(1, 2, 3, 1);
+    EXPECT_EQ(insets->getCapInsets(), Rect(1, 2, 2, 3));
+    EXPECT_EQ(insets->getInsetLeft(), 1.f);
+    EXPECT_EQ(insets->getInsetTop(), 2.f);
+    EXPECT_EQ(insets->getInsetRight(), 3.f);
+    EXPECT_EQ(insets->getInsetBottom(), 1.f);
+    insets->setInsetRight(1);
+    EXPECT_EQ(insets->getCapInsets(), Rect(1, 2, 4, 3));
     // Smaller than the corners: the corners share the size.
     auto small = Scale9Sprite::createWithSpriteFrame(frame9, Rect(2, 2, 2, 2));
     small->setContentSize(Size(2, 2));

@@ -10,10 +10,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+
+#include <unistd.h>
 
 using namespace engine;
 
@@ -559,4 +562,43 @@ TEST(ImagePng, MissingOrUndecodableFilesRaiseEngineErrorNamingThem) {
     const uint8_t junk[] = {1, 2, 3};
     EXPECT_THROW(Image::decodePNG(junk, sizeof junk), EngineError);
     EXPECT_THROW(Image::decodePNG(nullptr, 0), EngineError);
+}
+
+TEST(RenderProgram, StandardGlslValidatesAndLinks) {
+    if (std::system("command -v glslangValidator >/dev/null 2>&1") != 0) GTEST_SKIP() << "glslangValidator missing";
+    auto standard = ProgramCache::getInstance()->standardProgram();
+    auto dir = std::filesystem::temp_directory_path() / ("render_glsl_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "p.vert") << "#version 100\n" << standard->vertexSource();
+    std::ofstream(dir / "p.frag") << "#version 100\n" << standard->fragmentSource();
+    std::string cmd = "glslangValidator -l '" + (dir / "p.vert").string() + "' '" + (dir / "p.frag").string() +
+                      "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(TextureCacheTest, LoadsEachFileOnceAndReportsBadFiles) {
+    auto dir = std::filesystem::temp_directory_path() / ("render_tex_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string good = (dir / "good.png").string(), bad = (dir / "bad.png").string();
+    Image(3, 2, {1, 2, 3, 255}).savePNG(good);
+    std::ofstream(bad) << "not a png";
+    auto* cache = TextureCache::getInstance();
+    auto t = cache->addImage(good);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->getContentSize(), Size(3, 2));
+    EXPECT_EQ(cache->addImage(good), t);
+    EXPECT_EQ(cache->getTextureForKey(good), t);
+    for (const std::string& path : {bad, (dir / "missing.png").string()}) {
+        try {
+            cache->addImage(path);
+            ADD_FAILURE() << path;
+        } catch (const EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_FALSE(cache->getTextureForKey(bad));
+    cache->removeAll();
+    EXPECT_FALSE(cache->getTextureForKey(good));
+    std::filesystem::remove_all(dir);
 }

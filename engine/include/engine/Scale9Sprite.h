@@ -2,7 +2,8 @@
 // pixels from its top-left) into corners that keep their size, edges that stretch along one axis and a
 // centre that stretches along both. An empty cap-inset rectangle (zero width or height) cuts the image
 // into centred thirds. Setting the preferred or content size stretches the middle; when the size is
-// smaller than the corners, the corners shrink in proportion.
+// smaller than the corners, the corners shrink in proportion. A trimmed sheet frame is sliced as its
+// trimmed rectangle.
 #pragma once
 
 #include "engine/Sprite.h"
@@ -40,6 +41,8 @@ public:
     void setInsetTop(float v);
     void setInsetRight(float v);
     void setInsetBottom(float v);
+    // All four at once.
+    void setInsets(float left, float top, float right, float bottom);
     float getInsetLeft() const;
     float getInsetTop() const;
     float getInsetRight() const;
