@@ -1,0 +1,253 @@
+// Start-up and the global error handler: every entry from outside (touch, timer, hook) that raises reaches
+// the handler once, writes the log block and shows the overlay; one touch removes stacked overlays, resumes
+// the game and still reaches the control beneath.
+//
+//   running scene
+//   ├── background   white LayerColor, window size
+//   ├── control      LayerColor 200x200 around the window centre, with a claiming touch listener
+//   └── ErrorOverlay LayerColor 900x400 black at 230, centred (one per error)
+//        └── label   system font 20, width 900, top-left at (20, 380)
+//
+// Probe points: "in_panel_blank" (inside the overlay, below the text), "outside" (window corner),
+// "centre" (over the control).
+#include "DebugWindow.h"
+#include "Main.h"
+#include "ScriptBridge.h"
+#include "lang/Language.h"
+
+#include "sim/NativeGame.h"
+
+#include "native/Bridge.h"
+#include "native/Hooks.h"
+
+#include "engine/Director.h"
+#include "engine/Error.h"
+#include "engine/EventDispatcher.h"
+#include "engine/Image.h"
+#include "engine/LayerColor.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Scheduler.h"
+#include "engine/Touch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDashes(40, '-');
+
+struct StartedLayer : ::testing::Test {
+    engine::Director* director = engine::Director::getInstance();
+    sim::NativeGame game;
+    std::shared_ptr<engine::Scene> scene;
+    std::shared_ptr<engine::LayerColor> control;
+    int controlTouches = 0;
+
+    void SetUp() override {
+        engine::Log::startCapture();
+        ASSERT_TRUE(game.launch(&Main::startup));
+    }
+    void TearDown() override { engine::Log::stopCapture(); }
+
+    void makeScene() {
+        engine::Size win = director->getWinSize();
+        scene = engine::Scene::create();
+        scene->addChild(engine::LayerColor::create(engine::Color4B{255, 255, 255, 255}, win.width, win.height));
+        control = engine::LayerColor::create(engine::Color4B{0, 0, 255, 255}, 200, 200);
+        control->setPosition(win.width / 2 - 100, win.height / 2 - 100);
+        scene->addChild(control);
+        auto l = engine::EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(true);
+        l->onTouchBegan = [this](engine::Touch*) {
+            ++controlTouches;
+            return true;
+        };
+        director->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, control.get());
+        director->runWithScene(scene);
+    }
+
+    std::vector<engine::NodePtr> overlays() const {
+        std::vector<engine::NodePtr> out;
+        if (!scene) return out;
+        for (auto& c : scene->getChildren())
+            if (c->getName() == DebugWindow::NODE_NAME) out.push_back(c);
+        return out;
+    }
+
+    // Log lines from the first dash line on.
+    std::vector<std::string> errorBlocks() const {
+        std::vector<std::string> out;
+        bool in = false;
+        for (const auto& l : engine::Log::captured()) {
+            if (l == kDashes) in = true;
+            if (in) out.push_back(l);
+        }
+        return out;
+    }
+};
+
+TEST_F(StartedLayer, StartupMakesTheEngineSettingsSelectsEnglishAndRegistersTheHooks) {
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_EQ(Localization::lang(), Localization::LANG_EN);
+    EXPECT_FALSE(g_isTestMode);
+    EXPECT_TRUE(native::layerHooks().onMapSceneEnter);
+    EXPECT_TRUE(native::layerHooks().onCreateWeakNovice);
+    EXPECT_TRUE(errorBlocks().empty());
+    EXPECT_EQ(director->getRunningScene(), nullptr) << "the start-up starts no scene";
+}
+
+TEST_F(StartedLayer, ErrorFromTouchTimerAndHookReachesTheHandlerOnceWithLogBlockAndOverlay) {
+    // Table: where the error is raised.
+    enum class Source { TOUCH, TIMER, HOOK };
+    bool thrown = false; // the touch handler raises once
+    for (Source source : {Source::TOUCH, Source::TIMER, Source::HOOK}) {
+        SCOPED_TRACE(static_cast<int>(source));
+        engine::Log::clearCaptured();
+        const std::string message = "bad value %d%s in step";
+        unsigned before = engine::errorCount();
+
+        if (source == Source::HOOK) {
+            ScriptBridge::setSceneDispatcher([&](const std::string&, const engine::NodePtr&) {
+                throw engine::TracedError(message);
+            });
+            game.enterMap(); // the map hook hands the scene to the (failing) dispatcher
+            scene = game.scene();
+            ScriptBridge::setSceneDispatcher({});
+        } else {
+            makeScene();
+            if (source == Source::TOUCH) {
+                auto thrower = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, 50, 50);
+                scene->addChild(thrower, 5);
+                auto l = engine::EventListenerTouchOneByOne::create();
+                l->onTouchBegan = [&](engine::Touch*) -> bool {
+                    if (thrown) return false;
+                    thrown = true;
+                    throw engine::TracedError(message);
+                };
+                director->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, thrower.get());
+                director->touchBegan(engine::Vec2(10, 10));
+                director->touchEnded(engine::Vec2(10, 10));
+            } else {
+                scene->scheduleOnce([&](float) { throw engine::TracedError(message); }, 0.1f);
+                director->advance(0.2);
+            }
+        }
+
+        EXPECT_EQ(engine::errorCount() - before, 1u);
+        std::vector<std::string> block = errorBlocks();
+        ASSERT_GE(block.size(), 4u);
+        EXPECT_EQ(block[0], kDashes);
+        EXPECT_EQ(block[1], std::string("CPP ERROR: ") + message + "\n"); // written as is, then an empty line
+        EXPECT_FALSE(block[2].empty()) << "traceback";
+        EXPECT_EQ(block[3], kDashes);
+        EXPECT_EQ(block.size(), 4u) << "reached the handler once";
+
+        ASSERT_EQ(overlays().size(), 1u);
+        EXPECT_TRUE(director->isPaused());
+        // The touch goes on: the overlay is gone and the game runs again.
+        director->tap(engine::Vec2(1, 1));
+        EXPECT_TRUE(overlays().empty());
+        EXPECT_FALSE(director->isPaused());
+    }
+}
+
+TEST_F(StartedLayer, OverlaySnapshot) {
+    makeScene();
+    engine::guard([] { throw engine::TracedError("snapshot error"); });
+    auto ov = overlays();
+    ASSERT_EQ(ov.size(), 1u);
+    engine::Size win = director->getWinSize();
+    EXPECT_EQ(ov[0]->getPosition(), engine::Vec2(win.width / 2 - 450, win.height / 2 - 200));
+    EXPECT_EQ(ov[0]->getContentSize(), engine::Size(900, 400));
+
+    director->renderFrame();
+    const char* buildDir = std::getenv("GL_BUILD_DIR");
+    std::filesystem::path out = std::filesystem::path(buildDir ? buildDir : ".") / "error_overlay.png";
+    director->saveFrame(out.string());
+    EXPECT_TRUE(std::filesystem::exists(out));
+
+    const engine::Image& fb = director->getRenderer().frameBuffer();
+    int h = fb.height();
+    auto at = [&](float x, float y) { return fb.pixel(static_cast<int>(x), h - 1 - static_cast<int>(y)); };
+    // in_panel_blank: white under black at 230/255 -> 25.
+    engine::Color4B panel = at(win.width / 2 + 400, win.height / 2 - 190);
+    EXPECT_NEAR(panel.r, 25, 2);
+    EXPECT_NEAR(panel.b, 25, 2);
+    // outside: white background untouched.
+    EXPECT_EQ(at(5, 5), (engine::Color4B{255, 255, 255, 255}));
+    // The text's first line lies just below (20, 380) in the panel: some pixels there are bright.
+    int bright = 0;
+    float left = win.width / 2 - 450;
+    float bottom = win.height / 2 - 200;
+    for (int x = 20; x < 200; ++x)
+        for (int y = 355; y < 380; ++y)
+            if (at(left + static_cast<float>(x), bottom + static_cast<float>(y)).r > 150) ++bright;
+    EXPECT_GT(bright, 20);
+}
+
+TEST_F(StartedLayer, OneTouchRemovesTwoStackedOverlaysAndReachesTheControlBeneath) {
+    makeScene();
+    engine::guard([] { throw engine::TracedError("first"); });
+    engine::guard([] { throw engine::TracedError("second"); });
+    ASSERT_EQ(overlays().size(), 2u);
+    EXPECT_TRUE(director->isPaused());
+
+    engine::Size win = director->getWinSize();
+    auto result = director->tap(engine::Vec2(win.width / 2, win.height / 2)); // centre
+    EXPECT_TRUE(overlays().empty());
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_EQ(controlTouches, 1);
+    ASSERT_FALSE(result.claimedBy.empty());
+    EXPECT_EQ(result.claimedBy.back()->getNode(), control);
+}
+
+TEST_F(StartedLayer, PausedGameRunsNoTimersUntilTheTouch) {
+    makeScene();
+    int ticks = 0;
+    scene->schedule([&](float) { ++ticks; }, 0.f);
+    engine::guard([] { throw engine::TracedError("stop"); });
+    director->advance(0.5);
+    EXPECT_EQ(ticks, 0);
+    director->tap(engine::Vec2(1, 1));
+    director->advance(0.1);
+    EXPECT_GT(ticks, 0);
+}
+
+TEST_F(StartedLayer, WithoutARunningSceneTheErrorIsLoggedAndTheGameIsNotPaused) {
+    ASSERT_EQ(director->getRunningScene(), nullptr);
+    engine::guard([] { throw engine::TracedError("early"); });
+    std::vector<std::string> block = errorBlocks();
+    ASSERT_GE(block.size(), 4u);
+    EXPECT_EQ(block[1], "CPP ERROR: early\n");
+    EXPECT_FALSE(director->isPaused());
+}
+
+TEST(Startup, HandlerReturnsTheMessageUnchanged) {
+    engine::Log::startCapture();
+    EXPECT_EQ(G_TRACKBACK("50% done %s", "frame 1\nframe 2\n"), "50% done %s");
+    const auto& lines = engine::Log::captured();
+    ASSERT_EQ(lines.size(), 5u); // + the no-scene line
+    EXPECT_EQ(lines[1], "CPP ERROR: 50% done %s\n");
+    EXPECT_EQ(lines[2], "frame 1\nframe 2");
+    engine::Log::stopCapture();
+}
+
+TEST(Startup, NativeGameSeesAFailedStartupWithTheSameMessage) {
+    sim::NativeGame game;
+    bool ok = game.launch([] {
+        Main::startup();
+        throw engine::TracedError("after start-up");
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(game.startupError(), "after start-up");
+    EXPECT_TRUE(game.launch([] {}) == false) << "the start-up runs once";
+}
+
+} // namespace
