@@ -88,6 +88,7 @@ ProgramCache::ProgramCache() {
     g_buildingBuiltin = false;
     programs_[SHADER_POSITION_TEXTURE_COLOR_NO_MVP] = standard;
     programs_[SHADER_POSITION_TEXTURE_COLOR] = standard;
+    standard_ = standard;
 }
 
 ShaderProgramPtr ProgramCache::getProgram(const std::string& name) const {
@@ -99,6 +100,5 @@ void ProgramCache::addProgram(const ShaderProgramPtr& program, const std::string
     if (program) programs_[name] = program;
 }
 
-ShaderProgramPtr ProgramCache::standardProgram() const { return getProgram(SHADER_POSITION_TEXTURE_COLOR_NO_MVP); }
 
 } // namespace engine

@@ -49,11 +49,12 @@ public:
     ShaderProgramPtr getProgram(const std::string& name) const;
     void addProgram(const ShaderProgramPtr& program, const std::string& name);
     // The standard textured, vertex-coloured program (texel times vertex colour).
-    ShaderProgramPtr standardProgram() const;
+    ShaderProgramPtr standardProgram() const { return standard_; }
 
 private:
     ProgramCache();
     std::unordered_map<std::string, ShaderProgramPtr> programs_;
+    ShaderProgramPtr standard_;
 };
 
 } // namespace engine
