@@ -8,7 +8,7 @@
 //   └── ErrorOverlay LayerColor 900x400 black at 230, centred (one per error)
 //        └── label   system font 20, width 900, top-left at (20, 380)
 //
-// Probe points: "in_panel_blank" (inside the overlay, below the text), "outside" (window corner),
+// Probe points: "in_panel_blank" (inside the overlay, left of the text), "outside" (window corner),
 // "centre" (over the control).
 #include "DebugWindow.h"
 #include "Main.h"
@@ -176,8 +176,8 @@ TEST_F(StartedLayer, OverlaySnapshot) {
     const engine::Image& fb = director->getRenderer().frameBuffer();
     int h = fb.height();
     auto at = [&](float x, float y) { return fb.pixel(static_cast<int>(x), h - 1 - static_cast<int>(y)); };
-    // in_panel_blank: white under black at 230/255 -> 25.
-    engine::Color4B panel = at(win.width / 2 + 400, win.height / 2 - 190);
+    // in_panel_blank (the left margin, where no text goes): white under black at 230/255 -> 25.
+    engine::Color4B panel = at(win.width / 2 - 440, win.height / 2 - 190);
     EXPECT_NEAR(panel.r, 25, 2);
     EXPECT_NEAR(panel.b, 25, 2);
     // outside: white background untouched.
