@@ -193,3 +193,38 @@ TEST_F(SchedulerTest, ErrorsInCallbacksGoToTheHandlerAndTheLoopGoesOn) {
     EXPECT_EQ(after, 1);
     setErrorHandler(nullptr);
 }
+
+TEST_F(SchedulerTest, ACallbackMayDropTheLastReferenceToItsNode) {
+    // The timer removes its own node from the scene; the scheduler holds it until the call returns.
+    auto node = Node::create();
+    NodeObserverPtr obs = node->getObserver();
+    scene->addChild(node);
+    Node* raw = node.get();
+    int runs = 0;
+    node->schedule(
+        [&, raw](float) {
+            ++runs;
+            raw->removeFromParent();
+            EXPECT_EQ(raw->getParent(), nullptr); // still alive here
+        },
+        0.f);
+    node.reset();
+    d->advance(0.5);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(obs->isExist());
+    EXPECT_EQ(sched().entryCount(), 0u);
+}
+
+TEST_F(SchedulerTest, ResetLetsTheRunningSceneLeave) {
+    int exits = 0;
+    auto node = Node::create();
+    node->onExitCallback = [&] { ++exits; };
+    scene->addChild(node);
+    node->schedule([](float) {}, 1.f);
+    Director::reset();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(node->isRunning());
+    // A fresh director starts empty.
+    EXPECT_EQ(Director::getInstance()->getScheduler().entryCount(), 0u);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+}
