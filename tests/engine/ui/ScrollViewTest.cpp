@@ -130,8 +130,8 @@ TEST_F(ScrollViewTest, ClippedContentIsNotHit) {
     EXPECT_TRUE(log.empty());
 
     // Scrolled into view it is hit, and the first button, now above the view, is not.
-    view->jumpToPercentVertical(70);
-    EXPECT_FLOAT_EQ(innerY(), -120.f);
+    view->jumpToPercentVertical(45);
+    EXPECT_FLOAT_EQ(innerY(), -220.f);
     EXPECT_EQ(below->convertToWorldSpaceAR(Vec2()), Vec2(200, 200));
     r = began({200, 200});
     ended({200, 200});
