@@ -109,7 +109,12 @@ public:
     bool isOpen() const override { return open_; }
     FrontServerSim& server() const override { return impl_.self; }
 
-    void start() { doRead(); }
+    void start() {
+        // Small replies go out at once rather than waiting for the client's delayed acknowledgement.
+        std::error_code ignored;
+        sock_.set_option(tcp::no_delay(true), ignored);
+        doRead();
+    }
 
     void send(protocol::PacketCode code, const protocol::Body& body) override {
         if (!open_) return;
