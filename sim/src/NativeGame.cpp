@@ -212,6 +212,13 @@ void NativeGame::fireBagUpdate() { native::callLayer::evtBagUpdate(); }
 void NativeGame::fireHoroscopeBagUpdate() { native::callLayer::evtHoroscopeBagUpdate(); }
 void NativeGame::confirmMelt() { native::callLayer::onMazingerComfirmMelt(); }
 void NativeGame::clickMainMenuItem(const std::string& name) { native::callLayer::onMainMenuItemClick(name); }
+engine::NodePtr NativeGame::openGuildRaidPanel() {
+    engine::NodePtr guild = openWindow(WindowsType::WINDOWS_GUILD);
+    native::callLayer::GVEPanel_create(guild);
+    return guild;
+}
+void NativeGame::openChargeRankWindow() { native::callLayer::ChargeRankWindow_open(); }
+void NativeGame::bindServerLink() { native::callLayer::FrontServer_bindToExist(); }
 
 native::MessageQueue& NativeGame::messageQueue() { return s_->queue; }
 void NativeGame::requestGuide(int guideType, const native::BridgeValue& message) {

@@ -367,6 +367,10 @@ TEST_F(Sim, NativeFiredEventsAndLayerNotices) {
     h.evtBagUpdate = [&] { fired.push_back("bag"); };
     h.evtHoroscopeBagUpdate = [&] { fired.push_back("horoscope"); };
     h.onMazingerComfirmMelt = [&] { fired.push_back("melt"); };
+    engine::NodePtr panelParent;
+    h.GVEPanel_create = [&](const engine::NodePtr& parent) { panelParent = parent; };
+    h.ChargeRankWindow_open = [&] { fired.push_back("chargeRank"); };
+    h.FrontServer_bindToExist = [&] { fired.push_back("bind"); };
     game.enterMainCity();
     game.tapBuilding(BuildingType::COUNCIL);
     game.tapBuilding(BuildingType::BARRACK);
@@ -376,7 +380,13 @@ TEST_F(Sim, NativeFiredEventsAndLayerNotices) {
     game.equipWeaponFromGrid(20);
     game.fireHoroscopeBagUpdate();
     game.confirmMelt();
-    EXPECT_EQ(fired, (std::vector<std::string>{"barrack", "nick", "bag", "horoscope", "melt"}));
+    game.bindServerLink();
+    game.openChargeRankWindow();
+    engine::NodePtr guild = game.openGuildRaidPanel();
+    EXPECT_EQ(panelParent, guild);
+    EXPECT_EQ(guild, game.window(WindowsType::WINDOWS_GUILD));
+    EXPECT_EQ(fired,
+              (std::vector<std::string>{"barrack", "nick", "bag", "horoscope", "melt", "bind", "chargeRank"}));
 
     g_CppFun(F::NOVICE_SET_C_NVOICE_STEP, 7);
     g_CppFun(F::COMPLETE_LAST_FORCE_NOVICE);

@@ -152,6 +152,11 @@ public:
     void fireHoroscopeBagUpdate();
     void confirmMelt();
     void clickMainMenuItem(const std::string& name);
+    // Entry points the native game calls directly: the guild raid panel inside the guild window (opened if
+    // needed; returns it), the recharge ranking window, and binding the server link to the game's connection.
+    engine::NodePtr openGuildRaidPanel();
+    void openChargeRankWindow();
+    void bindServerLink();
 
     // Native message queue; guide requests go to the layer's guide-request hook when the queue lets them.
     native::MessageQueue& messageQueue();
