@@ -174,6 +174,16 @@ TEST(LabelTest, DrawsTintedAndDeterministic) {
     EXPECT_EQ(outlined->getRenderedImage().width(), plain->getRenderedImage().width() + 4);
 }
 
+TEST(LabelTest, CjkTextDrawsRealGlyphsFromAFallbackFont) {
+    // Missing glyphs would all be the same box; real ones differ.
+    auto la = sys("连"), lb = sys("接");
+    const Image& a = la->getRenderedImage();
+    const Image& b = lb->getRenderedImage();
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.byteSize(), b.byteSize());
+    EXPECT_NE(std::memcmp(a.data(), b.data(), a.byteSize()), 0);
+}
+
 TEST(LabelTest, TtfFilesAndFontErrors) {
     fs::path dir = testutil::scratchDir() / "fonts";
     fs::create_directories(dir);
