@@ -26,8 +26,8 @@ struct PngImage {
     PngImage& operator=(const PngImage&) = delete;
 };
 
-// Guards against images whose pixel count would overflow or exhaust memory.
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+// Refuses images whose header asks for more memory than any texture of ours needs (128 MiB decoded).
+constexpr uint64_t kMaxPixels = uint64_t(1) << 25;
 
 Image decode(const uint8_t* bytes, size_t size, const std::string& what) {
     if (bytes == nullptr || size == 0) throw EngineError("PNG does not decode: " + what + " (empty data)");
