@@ -13,7 +13,9 @@
 
 namespace Main {
 
-void startup() {
+void startup() { startupWith(&main); }
+
+void startupWith(const std::function<void()>& guardedMain) {
     ScriptBridge::bringUp();
     engine::setErrorHandler([](const std::string& message, const std::string& traceback) {
         G_TRACKBACK(message, traceback);
@@ -21,7 +23,7 @@ void startup() {
 
     std::exception_ptr failure;
     try {
-        main();
+        guardedMain();
     } catch (...) {
         failure = std::current_exception();
         engine::reportCurrentException();

@@ -2,6 +2,7 @@
 // ends up in.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace Main {
@@ -13,6 +14,9 @@ void startup();
 
 // The guarded part of the start-up: statistics display off, frame interval 1/60 s, language set-up.
 void main();
+
+// The start-up with another guarded part (start-up failures are exercised through it).
+void startupWith(const std::function<void()>& guardedMain);
 
 } // namespace Main
 

@@ -239,15 +239,29 @@ TEST(Startup, HandlerReturnsTheMessageUnchanged) {
     engine::Log::stopCapture();
 }
 
-TEST(Startup, NativeGameSeesAFailedStartupWithTheSameMessage) {
+TEST(Startup, AnErrorInsideMainIsShownOnceAndTheStartupFailsWithTheSameMessage) {
+    engine::Log::startCapture();
     sim::NativeGame game;
-    bool ok = game.launch([] {
-        Main::startup();
-        throw engine::TracedError("after start-up");
+    std::vector<std::string> steps;
+    bool ok = game.launch([&] {
+        Main::startupWith([&] {
+            steps.push_back("stats off");
+            throw engine::TracedError("language table missing: %s");
+            steps.push_back("language"); // not reached
+        });
     });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(game.startupError(), "after start-up");
+    EXPECT_EQ(game.startupError(), "language table missing: %s");
+    EXPECT_EQ(steps, std::vector<std::string>{"stats off"});
+    int dashLines = 0, errorLines = 0;
+    for (const auto& l : engine::Log::captured()) {
+        if (l == kDashes) ++dashLines;
+        if (l == "CPP ERROR: language table missing: %s\n") ++errorLines;
+    }
+    EXPECT_EQ(dashLines, 2);
+    EXPECT_EQ(errorLines, 1) << "the rethrow towards the native game is not reported again";
     EXPECT_TRUE(game.launch([] {}) == false) << "the start-up runs once";
+    engine::Log::stopCapture();
 }
 
 } // namespace
