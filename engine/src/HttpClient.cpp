@@ -50,9 +50,13 @@ struct HttpClient::Impl {
     // Ended requests waiting for their callback, in the order they ended.
     std::deque<std::unique_ptr<Request>> ended;
     RequestId nextId = 1;
-    // The frame poller is registered while requests are pending and removed when none are.
-    Director* pollerDirector = nullptr;
-    Director::PollerId pollerId = 0;
+    // The frame poller is registered while requests are pending and removed when none are. The poller
+    // owns the registration, so it expires when the poller is removed or its director is destroyed.
+    struct Registration {
+        Director* director;
+        Director::PollerId id;
+    };
+    std::weak_ptr<Registration> poller;
     std::shared_ptr<bool> pollerToken = std::make_shared<bool>(true);
 };
 
@@ -78,15 +82,16 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::ensurePoller() {
+    if (!impl_->poller.expired()) return;
     Director* director = Director::getInstance();
-    if (impl_->pollerId != 0 && impl_->pollerDirector == director) return;
-    // The poller outlives this client harmlessly: it does nothing once the token is gone.
+    auto reg = std::make_shared<Impl::Registration>(Impl::Registration{director, 0});
+    // The poller may outlive this client harmlessly: it does nothing once the token is gone.
     std::weak_ptr<bool> token = impl_->pollerToken;
-    impl_->pollerId = director->addFramePoller([token] {
+    reg->id = director->addFramePoller([token, reg] {
         if (token.expired()) return;
         if (auto& slot = instanceSlot()) slot->poll();
     });
-    impl_->pollerDirector = director;
+    impl_->poller = reg;
 }
 
 HttpClient::RequestId HttpClient::get(const std::string& url, Callback callback) {
@@ -170,10 +175,9 @@ void HttpClient::poll() {
         if (!req->callback) continue;
         guard([&] { req->callback(READY_STATE_DONE, req->status, req->body, req->error); });
     }
-    if (impl_->active.empty() && impl_->ended.empty() && impl_->pollerId != 0) {
-        if (Director::getInstance() == impl_->pollerDirector) impl_->pollerDirector->removeFramePoller(impl_->pollerId);
-        impl_->pollerId = 0;
-        impl_->pollerDirector = nullptr;
+    if (impl_->active.empty() && impl_->ended.empty()) {
+        if (auto reg = impl_->poller.lock()) reg->director->removeFramePoller(reg->id);
+        impl_->poller.reset();
     }
 }
 

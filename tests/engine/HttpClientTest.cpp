@@ -167,6 +167,19 @@ TEST(HttpClientTest, CallbacksRunGuardedAndCancelDropsOne) {
     EXPECT_EQ(cancelled.calls, 0);
 }
 
+TEST(HttpClientTest, KeepsWorkingAcrossADirectorReset) {
+    TinyServer server(2);
+    auto* http = HttpClient::getInstance();
+    Reply first, second;
+    http->get(server.url("/first"), into(first));
+    Director::getInstance()->stepFrame();
+    Director::reset(); // its poller goes with it, the request stays pending
+    http->get(server.url("/second"), into(second));
+    runFramesUntil([&] { return http->pendingCount() == 0; });
+    EXPECT_EQ(first.body, "body of /first");
+    EXPECT_EQ(second.body, "body of /second");
+}
+
 TEST(HttpClientTest, UrlEncodesQueryText) {
     EXPECT_EQ(HttpClient::urlEncode("a b&c=d/é~_.-"), "a%20b%26c%3Dd%2F%C3%A9~_.-");
 }
