@@ -170,7 +170,14 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
 constexpr int kFrac = 32;
 constexpr double kOne = double(int64_t(1) << kFrac);
 
-inline int64_t toFixed(double v) { return int64_t(std::floor(v * kOne)); }
+// Clamped so that absurd steps (a quad squeezed to nothing) cannot overflow; such spans are one pixel.
+inline int64_t toFixed(double v) {
+    double f = std::floor(v * kOne);
+    constexpr double kLimit = 4.0e18;
+    if (!(f > -kLimit)) return int64_t(-kLimit);
+    if (f > kLimit) return int64_t(kLimit);
+    return int64_t(f);
+}
 
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
