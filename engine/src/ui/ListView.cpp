@@ -199,10 +199,9 @@ void ListView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* t
 }
 
 void ListView::fireListEvent(EventType type) {
-    if (!listCallback_) return;
+    if (listListeners_.empty()) return;
     NodePtr hold = shared_from_this();
-    ListViewCallback cb = listCallback_;
-    guardCall([&] { cb(this, type); });
+    listListeners_.fire(this, type);
 }
 
 } // namespace engine::ui

@@ -134,10 +134,9 @@ void PageView::onAutoScrollEnded() {
 }
 
 void PageView::fireTurning() {
-    if (!pageCallback_) return;
+    if (pageListeners_.empty()) return;
     NodePtr hold = shared_from_this();
-    PageViewCallback cb = pageCallback_;
-    guardCall([&] { cb(this, EventType::TURNING); });
+    pageListeners_.fire(this, EventType::TURNING);
 }
 
 } // namespace engine::ui

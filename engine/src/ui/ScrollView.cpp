@@ -144,10 +144,9 @@ void ScrollView::onAutoScrollEnded() {
 }
 
 void ScrollView::fireEvent(EventType type) {
-    if (!scrollCallback_) return;
+    if (scrollListeners_.empty()) return;
     NodePtr hold = shared_from_this();
-    ScrollViewCallback cb = scrollCallback_;
-    guardCall([&] { cb(this, type); });
+    scrollListeners_.fire(this, type);
 }
 
 void ScrollView::addChild(const NodePtr& child) { inner_->addChild(child); }

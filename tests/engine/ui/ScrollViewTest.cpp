@@ -191,6 +191,23 @@ TEST_F(ScrollViewTest, JumpsAndTimedScrolls) {
     EXPECT_FLOAT_EQ(innerY(), mid);
 }
 
+// The owner and a bar may both listen; a removed listener hears nothing more, also within the same event.
+TEST_F(ScrollViewTest, SeveralListenersAndRemoval) {
+    int bar = 0, once = 0;
+    ListenerId barId = view->addEventListener([&](Widget*, ScrollView::EventType) { ++bar; });
+    ListenerId onceId = 0;
+    onceId = view->addEventListener([&](Widget*, ScrollView::EventType) {
+        ++once;
+        view->removeEventListener(onceId);
+        view->removeEventListener(barId); // removed before its turn in this very event
+    });
+    view->jumpToBottom(); // SCROLLING and SCROLL_TO_BOTTOM
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(bar, 0);
+    EXPECT_EQ(count(ScrollView::EventType::SCROLLING), 1);
+    EXPECT_EQ(count(ScrollView::EventType::SCROLL_TO_BOTTOM), 1);
+}
+
 TEST_F(ScrollViewTest, InnerContainerAtLeastTheViewAndTopKept) {
     view->setInnerContainerSize(Size(100, 50));
     EXPECT_EQ(view->getInnerContainerSize(), Size(200, 200));

@@ -49,7 +49,12 @@ public:
 
     // The list's own item events; the scroll events keep ScrollView::addEventListener.
     using ScrollView::addEventListener;
-    void addEventListener(ListViewCallback callback) { listCallback_ = std::move(callback); }
+    ListenerId addEventListener(ListViewCallback callback) { return listListeners_.add(std::move(callback)); }
+    // Removes a listener of either kind.
+    void removeEventListener(ListenerId id) {
+        listListeners_.remove(id);
+        ScrollView::removeEventListener(id);
+    }
 
     void setContentSize(const Size& size) override;
     using Widget::setContentSize;
@@ -78,7 +83,7 @@ protected:
     Gravity gravity_ = Gravity::LEFT;
     bool gravitySet_ = false;
     long selected_ = -1;
-    ListViewCallback listCallback_;
+    CallbackList<Widget*, EventType> listListeners_;
 };
 
 } // namespace engine::ui

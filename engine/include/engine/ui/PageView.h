@@ -3,6 +3,7 @@
 // one springs back. TURNING fires when a scroll to a page has completed.
 #pragma once
 
+#include "engine/ui/CallbackList.h"
 #include "engine/ui/DragContainer.h"
 
 #include <vector>
@@ -46,7 +47,9 @@ public:
     bool isUsingCustomScrollThreshold() const { return useCustomThreshold_; }
     float getEffectiveScrollThreshold() const;
 
-    void addEventListener(PageViewCallback callback) { pageCallback_ = std::move(callback); }
+    // Several listeners may hear the page turns (the owner and a page bar).
+    ListenerId addEventListener(PageViewCallback callback) { return pageListeners_.add(std::move(callback)); }
+    void removeEventListener(ListenerId id) { pageListeners_.remove(id); }
 
     void setContentSize(const Size& size) override;
     using Widget::setContentSize;
@@ -71,7 +74,7 @@ protected:
     float customThreshold_ = 0.f;
     bool useCustomThreshold_ = false;
     bool turning_ = false;
-    PageViewCallback pageCallback_;
+    CallbackList<Widget*, EventType> pageListeners_;
 };
 
 } // namespace engine::ui

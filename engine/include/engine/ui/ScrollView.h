@@ -3,6 +3,7 @@
 // view go into the inner container. Every move of the inner container fires SCROLLING.
 #pragma once
 
+#include "engine/ui/CallbackList.h"
 #include "engine/ui/DragContainer.h"
 
 namespace engine::ui {
@@ -66,8 +67,9 @@ public:
     void scrollToPercentVertical(float percent, float seconds, bool attenuated);
     void scrollToPercentHorizontal(float percent, float seconds, bool attenuated);
 
-    // A later call replaces the callback.
-    void addEventListener(ScrollViewCallback callback) { scrollCallback_ = std::move(callback); }
+    // Several listeners may hear the scroll events (the owner and a scroll bar).
+    ListenerId addEventListener(ScrollViewCallback callback) { return scrollListeners_.add(std::move(callback)); }
+    void removeEventListener(ListenerId id) { scrollListeners_.remove(id); }
 
     // Content goes into the inner container.
     void addChild(const NodePtr& child) override;
@@ -99,7 +101,7 @@ protected:
     Direction direction_ = Direction::VERTICAL;
     bool bounce_ = false;
     bool bouncingBack_ = false;
-    ScrollViewCallback scrollCallback_;
+    CallbackList<Widget*, EventType> scrollListeners_;
 };
 
 } // namespace engine::ui
