@@ -194,13 +194,13 @@ TEST_F(ScrollViewTest, JumpsAndTimedScrolls) {
 // The owner and a bar may both listen; a removed listener hears nothing more, also within the same event.
 TEST_F(ScrollViewTest, SeveralListenersAndRemoval) {
     int bar = 0, once = 0;
-    ListenerId barId = view->addEventListener([&](Widget*, ScrollView::EventType) { ++bar; });
-    ListenerId onceId = 0;
+    ListenerId onceId = 0, barId = 0;
     onceId = view->addEventListener([&](Widget*, ScrollView::EventType) {
         ++once;
         view->removeEventListener(onceId);
         view->removeEventListener(barId); // removed before its turn in this very event
     });
+    barId = view->addEventListener([&](Widget*, ScrollView::EventType) { ++bar; });
     view->jumpToBottom(); // SCROLLING and SCROLL_TO_BOTTOM
     EXPECT_EQ(once, 1);
     EXPECT_EQ(bar, 0);
