@@ -69,12 +69,16 @@ void Image::setPixel(int x, int y, Color4B c) {
 
 void Image::fill(Color4B c) {
     if (pixels_.empty()) return;
-    uint32_t v;
+    if (c.r == c.g && c.g == c.b && c.b == c.a) {
+        std::memset(pixels_.data(), c.r, pixels_.size());
+        return;
+    }
+    // One row pixel by pixel, then whole rows copied.
     const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
-    std::memcpy(&v, bytes, 4);
     uint8_t* p = pixels_.data();
-    size_t n = pixels_.size() / 4;
-    for (size_t i = 0; i < n; ++i) std::memcpy(p + i * 4, &v, 4);
+    const size_t row = size_t(width_) * 4;
+    for (size_t i = 0; i < row; i += 4) std::memcpy(p + i, bytes, 4);
+    for (int y = 1; y < height_; ++y) std::memcpy(p + size_t(y) * row, p, row);
 }
 
 Image Image::loadPNG(const std::string& path) {
