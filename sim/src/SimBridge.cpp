@@ -88,15 +88,14 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     case F::MAP_MENU_ENABLE: s.mapMenuEnabled = argFlag(id, args, 0); return {};
     case F::MAP_CHECK_HAS_PROP: return BridgeValue(s.weaponOnMap);
     case F::MAP_EXIT:
+    case F::SCENE_MANAGER_TO_MAIN: {
+        // Leaving for the main city happens on the next frame, as a scene switch asked for by game code does.
+        bool was = s.deferSwitch;
         s.deferSwitch = true;
         buildMainCity();
-        s.deferSwitch = false;
+        s.deferSwitch = was;
         return {};
-    case F::SCENE_MANAGER_TO_MAIN:
-        s.deferSwitch = true;
-        buildMainCity();
-        s.deferSwitch = false;
-        return {};
+    }
 
     // Battle.
     case F::GAME_PAUSE: s.battlePaused = true; return {};

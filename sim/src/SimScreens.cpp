@@ -159,7 +159,11 @@ engine::NodePtr NativeGame::makeButton(const std::string& name, const engine::Si
     return art::button(name, closeStyle ? art::CLOSE_BUTTON : art::BUTTON, size, caption, centred,
                        [this, name, onTap = std::move(onTap)] {
                            s_->taps.push_back(name);
+                           // A screen change asked for by a tap happens on the next frame.
+                           bool was = s_->deferSwitch;
+                           s_->deferSwitch = true;
                            if (onTap) onTap();
+                           s_->deferSwitch = was;
                        });
 }
 

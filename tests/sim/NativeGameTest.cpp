@@ -410,6 +410,24 @@ TEST_F(Sim, TappingARegisteredControlReachesTheNativeControl) {
     EXPECT_FALSE(game.isWindowOpen(WindowsType::WINDOWS_UPGRADE));
     EXPECT_EQ(game.tappedControls(),
               (std::vector<std::string>{"building_menu_upgrade", "WINDOWS_UPGRADE_upgrade"}));
+    // A tap that changes the screen: the battle starts on the next frame, and its hook is called then.
+    int battles = 0;
+    native::layerHooks().onGameSceneEnter = [&](const engine::NodePtr&) { ++battles; };
+    game.enterMap();
+    g_CppFun(F::MAP_SET_VIEW_POINT, 1000, 440, 0); // the monster is now in the middle of the window
+    engine::NodePtr monster = game.monster(4001);
+    ASSERT_TRUE(monster);
+    EXPECT_EQ(monster->convertToWorldSpace(engine::Vec2(25, 30)), engine::Vec2(480, 320));
+    director->tap(monster->convertToWorldSpace(engine::Vec2(25, 30)));
+    EXPECT_EQ(battles, 0);
+    director->stepFrame();
+    EXPECT_EQ(battles, 1);
+    EXPECT_EQ(game.screen(), sim::Screen::BATTLE);
+    game.winBattle();
+    EXPECT_FALSE(game.monster(4001)) << "beaten";
+    EXPECT_TRUE(game.monster(4000));
+    native::resetLayerHooks();
+    game.enterMainCity();
     // Closing every window (id 17) leaves no window for the getters.
     game.openWindow(WindowsType::WINDOWS_WORKSHOP);
     game.openBagWindow();
