@@ -346,6 +346,23 @@ TEST_F(Drawables, ClipRectLimitsQueuedDrawsToItsPixels) {
     EXPECT_FALSE(r.isClipping());
 }
 
+TEST_F(Drawables, DrawingIntoATargetDuringAQueuedFrameHappensAtOnce) {
+    auto layer = LayerColor::create(GREEN, 4, 4);
+    auto rt = RenderTexture::create(8, 8);
+    Renderer& r = Director::getInstance()->getRenderer();
+    r.resize(W, H);
+    r.clear(BLACK);
+    r.beginQueue();
+    rt->begin();
+    layer->visit(r, AffineTransform::identity());
+    rt->end();
+    r.flushQueue();
+    EXPECT_EQ(at(rt->getImage(), 3, 3), GREEN);
+    EXPECT_EQ(at(rt->getImage(), 4, 4), (Color4B{0, 0, 0, 0}));
+    EXPECT_EQ(at(r.frameBuffer(), 1, 1), BLACK); // nothing was left in the frame's queue
+    EXPECT_EQ(&r.target(), &r.frameBuffer());
+}
+
 TEST_F(Drawables, SameSceneGivesSameBytes) {
     auto build = [&] {
         scene->removeAllChildren();
