@@ -49,8 +49,9 @@ void Widget::setTouchEnabled(bool enabled) {
     if (enabled) {
         registerListener();
         listener_->setEnabled(true);
-    } else if (listener_) {
-        listener_->setEnabled(false);
+    } else {
+        if (listener_) listener_->setEnabled(false);
+        abandonTouch(); // its end may never come now
     }
 }
 
@@ -82,16 +83,18 @@ void Widget::onEnter() {
     if (touchEnabled_ && !listenerRegistered_) registerListener();
 }
 
+void Widget::abandonTouch() {
+    if (touchId_ < 0) return;
+    // Tell the containers above that this touch is over, so none keeps waiting for its end.
+    touchId_ = -1;
+    touchCancelled_ = false;
+    setHighlighted(false);
+    if (propagate_)
+        if (Widget* p = getWidgetParent()) p->interceptTouchEvent(TouchEventType::CANCELED, this, nullptr);
+}
+
 void Widget::onExit() {
-    if (touchId_ >= 0) {
-        // Tell the containers above that this touch is over, so none keeps waiting for its end.
-        bool wasCancelled = touchCancelled_;
-        touchId_ = -1;
-        touchCancelled_ = false;
-        if (propagate_)
-            if (Widget* p = getWidgetParent()) p->interceptTouchEvent(TouchEventType::CANCELED, this, nullptr);
-        if (!wasCancelled) setHighlighted(false);
-    }
+    abandonTouch();
     Node::onExit();
 }
 
@@ -167,7 +170,8 @@ void Widget::fireClick() {
 }
 
 bool Widget::onTouchBegan(Touch* touch) {
-    if (touchId_ >= 0) return false; // one touch at a time
+    // One touch at a time; a new touch with the id of the one held means that one's end was lost.
+    if (touchId_ >= 0 && touchId_ != touch->getId()) return false;
     Vec2 p = touch->getLocation();
     if (!canTakeTouchAt(p)) return false;
     NodePtr hold = shared_from_this();

@@ -125,6 +125,8 @@ protected:
     void fireClick();
     void updatePressLook();
     void registerListener();
+    // Drops the touch being handled without events of its own, telling the containers above.
+    void abandonTouch();
 
     bool enabled_ = true;
     bool bright_ = true;
