@@ -50,7 +50,8 @@ bool TextField::init(const std::string& placeholder, const std::string& fontName
     fontSize_ = fontSize;
     background_.attach(*this, -2);
     background_.setScale9Enabled(true);
-    label_ = Label::createWithSystemFont("", fontName, fontSize);
+    // One line: centred vertically in a field of set size.
+    label_ = Label::createWithSystemFont("", fontName, fontSize, Size(), TextHAlignment::LEFT, TextVAlignment::CENTER);
     Node::addChild(label_, -1);
     setTouchEnabled(true);
     refreshLabel();
