@@ -156,3 +156,16 @@ TEST_F(ModelScenario, DroppedConnectionAndReconnectionLoseNothing) {
     EXPECT_EQ(player().forcedStep, protocol::toWire(stepAfter));
     EXPECT_TRUE(errors.empty());
 }
+
+TEST_F(ModelScenario, MalformedFrameFromTheServerReachesTheErrorHandlerAndLaterPacketsArrive) {
+    connectAndLogin();
+    // A well-framed packet whose only field carries an unknown type code.
+    const uint16_t code = protocol::SC_GUIDE_UPDATE_STEP;
+    std::vector<std::uint8_t> bad = {0, 0, 0, 4, uint8_t(code >> 8), uint8_t(code & 0xFF), 0xEE, 0x01};
+    pushRawToClient(bad);
+    pushToClient(protocol::SC_GUIDE_UPDATE_STEP, server::packets::guideStep(protocol::toWire(ForceNoviceType::BECOME_THANE)));
+    barrier();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Novice::currStep, ForceNoviceType::BECOME_THANE);
+    EXPECT_TRUE(FrontServer::isConnected());
+}
