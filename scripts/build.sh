@@ -5,4 +5,9 @@ cd "$(dirname "$0")/.."
 preset="${1:-dev}"
 bash scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+if [ "$preset" = fuzz ]; then
+  # Only the harnesses (and what they link) are built with clang.
+  cmake --build --preset fuzz -j "$(nproc)" --target fuzzers
+else
+  cmake --build --preset "$preset" -j "$(nproc)"
+fi

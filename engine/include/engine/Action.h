@@ -53,7 +53,7 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
-    virtual void update(float t) = 0;
+    void update(float t) override = 0;
     float getElapsed() const { return elapsed_; }
 
 protected:
