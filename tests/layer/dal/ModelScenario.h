@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -126,13 +127,15 @@ protected:
     std::string writable() const { return (root_ / "writable").string(); }
     std::string port() const { return std::to_string(server->port()); }
 
-    // Runs frames until the condition holds; false when it never did within the frame budget.
-    bool pump(const std::function<bool()>& until, int maxFrames = 20000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (until()) return true;
+    // Runs frames until the condition holds; false when it never did. Loopback delivery may lag behind the
+    // frames on a loaded machine, so the bound is generous wall time (spent only by a failing test).
+    bool pump(const std::function<bool()>& until, std::chrono::seconds limit = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!until()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
             engine::Director::getInstance()->stepFrame();
         }
-        return until();
+        return true;
     }
 
     // Opens the link's own connection and waits for the connect sequence.
