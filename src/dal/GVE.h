@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dal/TemplateLoader.h"
+#include "protocol/PacketCodes.h"
 #include "shared/Event.h"
 
 #include <cstdint>
@@ -103,6 +104,7 @@ public:
     static void buyCount();
     // Sends the held version of the ranking of that kind (0 before its first reply) and the kind.
     static void updateRankInfo(uint8_t rankType);
+    static void updateRankInfo(protocol::GVERangeType rankType) { updateRankInfo(protocol::toWire(rankType)); }
 
     // The raid template of today's raid (raid 1 while no window record is held); nullptr when the template
     // cache has no such raid.
