@@ -25,10 +25,6 @@ std::size_t fixedSize(WireType t) {
     return 0;
 }
 
-void putBE(std::vector<std::uint8_t>& out, std::uint64_t v, std::size_t bytes) {
-    for (std::size_t i = bytes; i-- > 0;) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 std::uint64_t getBE(const std::uint8_t* p, std::size_t bytes) {
     std::uint64_t v = 0;
     for (std::size_t i = 0; i < bytes; ++i) v = (v << 8) | p[i];
@@ -137,30 +133,48 @@ Body& Body::addCount(std::size_t n) {
 std::size_t Body::encodedSize() const {
     std::size_t n = 0;
     for (const auto& v : values_) {
-        n += 1;
-        if (const auto* s = std::get_if<std::string>(&v)) n += kStringLengthSize + s->size();
-        else n += fixedSize(typeOf(v));
+        if (const auto* s = std::get_if<std::string>(&v)) n += 1 + kStringLengthSize + s->size();
+        else n += 1 + fixedSize(typeOf(v));
     }
     return n;
 }
 
-void appendField(std::vector<std::uint8_t>& out, const Value& v) {
-    WireType t = typeOf(v);
-    out.push_back(static_cast<std::uint8_t>(t));
-    std::visit(
-        [&](const auto& x) {
+namespace {
+// Writes one field at p (which has room for it) and returns the end.
+std::uint8_t* writeField(std::uint8_t* p, const Value& v) {
+    *p++ = static_cast<std::uint8_t>(typeOf(v));
+    return std::visit(
+        [p](const auto& x) mutable {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, std::string>) {
-                if (x.size() > kMaxFrameSize) throw WireError("text of " + std::to_string(x.size()) + " bytes too long");
-                putBE(out, x.size(), kStringLengthSize);
-                out.insert(out.end(), x.begin(), x.end());
+                std::uint64_t n = x.size();
+                for (std::size_t i = kStringLengthSize; i-- > 0;) *p++ = static_cast<std::uint8_t>(n >> (8 * i));
+                if (!x.empty()) std::memcpy(p, x.data(), x.size());
+                return p + x.size();
             } else if constexpr (std::is_same_v<T, bool>) {
-                out.push_back(x ? 1 : 0);
+                *p++ = x ? 1 : 0;
+                return p;
             } else {
-                putBE(out, static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(x)), sizeof(T));
+                auto u = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(x));
+                for (std::size_t i = sizeof(T); i-- > 0;) *p++ = static_cast<std::uint8_t>(u >> (8 * i));
+                return p;
             }
         },
         v);
+}
+
+std::size_t encodedFieldSize(const Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) return 1 + kStringLengthSize + s->size();
+    return 1 + fixedSize(typeOf(v));
+}
+} // namespace
+
+void appendField(std::vector<std::uint8_t>& out, const Value& v) {
+    if (const auto* s = std::get_if<std::string>(&v); s && s->size() > kMaxFrameSize)
+        throw WireError("text of " + std::to_string(s->size()) + " bytes too long");
+    std::size_t at = out.size();
+    out.resize(at + encodedFieldSize(v));
+    writeField(out.data() + at, v);
 }
 
 void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& body) {
@@ -168,10 +182,13 @@ void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& bo
     if (length > kMaxFrameSize)
         throw WireError("packet " + packetCodeName(code) + " of " + std::to_string(length) +
                         " bytes exceeds the frame limit");
-    out.reserve(out.size() + kLengthPrefixSize + length);
-    putBE(out, length, kLengthPrefixSize);
-    putBE(out, code, kCodeSize);
-    for (const auto& v : body.values()) appendField(out, v);
+    std::size_t at = out.size();
+    out.resize(at + kLengthPrefixSize + length);
+    std::uint8_t* p = out.data() + at;
+    for (std::size_t i = kLengthPrefixSize; i-- > 0;) *p++ = static_cast<std::uint8_t>(length >> (8 * i));
+    *p++ = static_cast<std::uint8_t>(code >> 8);
+    *p++ = static_cast<std::uint8_t>(code);
+    for (const auto& v : body.values()) p = writeField(p, v);
 }
 
 std::vector<std::uint8_t> encodeFrame(PacketCode code, const Body& body) {
@@ -220,7 +237,7 @@ void FrameDecoder::reset() {
 
 void validateFields(const std::uint8_t* data, std::size_t size) {
     FieldReader r(data, size);
-    while (!r.atEnd()) r.readAny();
+    while (!r.atEnd()) r.skip();
 }
 
 std::optional<WireType> FieldReader::peekType() const {
@@ -278,17 +295,62 @@ Value FieldReader::readField(std::optional<WireType> expected) {
     return v;
 }
 
+void FieldReader::skip() {
+    if (failed_) throw WireError("skip after a failed read");
+    std::uint8_t code = data_[pos_];
+    if (!isWireType(code)) fail("unknown wire type code " + std::to_string(code));
+    WireType t = static_cast<WireType>(code);
+    std::size_t start = pos_ + 1;
+    std::size_t avail = size_ - start;
+    if (t == WireType::STRING) {
+        if (avail < kStringLengthSize) fail("STRING length cut short");
+        std::uint64_t len = getBE(data_ + start, kStringLengthSize);
+        if (len > avail - kStringLengthSize)
+            fail("STRING of " + std::to_string(len) + " bytes runs past the end of the packet");
+        pos_ = start + kStringLengthSize + static_cast<std::size_t>(len);
+    } else {
+        std::size_t n = fixedSize(t);
+        if (avail < n) fail(std::string(wireTypeName(t)) + " value cut short");
+        if (t == WireType::BOOL && data_[start] > 1)
+            fail("BOOL holds " + std::to_string(data_[start]) + ", not 0 or 1");
+        pos_ = start + n;
+    }
+    ++index_;
+}
+
 Value FieldReader::read(WireType type) { return readField(type); }
 Value FieldReader::readAny() { return readField(std::nullopt); }
 
-std::uint8_t FieldReader::readByte() { return std::get<std::uint8_t>(readField(WireType::BYTE)); }
-std::int8_t FieldReader::readSByte() { return std::get<std::int8_t>(readField(WireType::SBYTE)); }
-std::int16_t FieldReader::readShort() { return std::get<std::int16_t>(readField(WireType::SHORT)); }
-std::uint16_t FieldReader::readUShort() { return std::get<std::uint16_t>(readField(WireType::USHORT)); }
-std::int32_t FieldReader::readInt() { return std::get<std::int32_t>(readField(WireType::INT)); }
-std::uint32_t FieldReader::readUInt() { return std::get<std::uint32_t>(readField(WireType::UINT)); }
-std::int64_t FieldReader::readLong() { return std::get<std::int64_t>(readField(WireType::LONG)); }
-std::uint64_t FieldReader::readULong() { return std::get<std::uint64_t>(readField(WireType::ULONG)); }
+// Position of the value of the next field, which must be of type t with n value bytes; fails otherwise.
+std::size_t FieldReader::expect(WireType t, std::size_t n) {
+    if (failed_) throw WireError(std::string("read of ") + wireTypeName(t) + " after a failed read");
+    if (pos_ >= size_) fail(std::string("read of ") + wireTypeName(t) + " past the end of the packet");
+    std::uint8_t code = data_[pos_];
+    if (code != static_cast<std::uint8_t>(t)) {
+        if (!isWireType(code)) fail("unknown wire type code " + std::to_string(code));
+        fail(std::string("holds ") + wireTypeName(static_cast<WireType>(code)) + ", read as " + wireTypeName(t));
+    }
+    if (size_ - pos_ - 1 < n) fail(std::string(wireTypeName(t)) + " value cut short");
+    std::size_t at = pos_ + 1;
+    pos_ = at + n;
+    ++index_;
+    return at;
+}
+
+std::uint8_t FieldReader::readByte() { return data_[expect(WireType::BYTE, 1)]; }
+std::int8_t FieldReader::readSByte() { return static_cast<std::int8_t>(data_[expect(WireType::SBYTE, 1)]); }
+std::int16_t FieldReader::readShort() {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(getBE(data_ + expect(WireType::SHORT, 2), 2)));
+}
+std::uint16_t FieldReader::readUShort() {
+    return static_cast<std::uint16_t>(getBE(data_ + expect(WireType::USHORT, 2), 2));
+}
+std::int32_t FieldReader::readInt() {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(getBE(data_ + expect(WireType::INT, 4), 4)));
+}
+std::uint32_t FieldReader::readUInt() { return static_cast<std::uint32_t>(getBE(data_ + expect(WireType::UINT, 4), 4)); }
+std::int64_t FieldReader::readLong() { return static_cast<std::int64_t>(getBE(data_ + expect(WireType::LONG, 8), 8)); }
+std::uint64_t FieldReader::readULong() { return getBE(data_ + expect(WireType::ULONG, 8), 8); }
 std::string FieldReader::readString() { return std::get<std::string>(readField(WireType::STRING)); }
 bool FieldReader::readBoolean() { return std::get<bool>(readField(WireType::BOOL)); }
 

@@ -177,6 +177,8 @@ public:
     Value read(WireType type);
     // The next field, whatever its type.
     Value readAny();
+    // Checks the next field and steps over it without making its value; the reader must not be at the end.
+    void skip();
 
     bool atEnd() const { return pos_ >= size_; }
     std::size_t remaining() const { return size_ - pos_; }
@@ -189,6 +191,7 @@ public:
 private:
     [[noreturn]] void fail(const std::string& what);
     Value readField(std::optional<WireType> expected);
+    std::size_t expect(WireType type, std::size_t valueBytes);
 
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
