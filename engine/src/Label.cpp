@@ -4,6 +4,7 @@
 #include "engine/BMFont.h"
 #include "engine/Error.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Renderer.h"
 
 #include <algorithm>
@@ -373,7 +374,8 @@ LabelPtr Label::createWithSystemFont(const std::string& text, const std::string&
     label->Node::init();
     label->fontName_ = fontName;
     label->fontSize_ = fontSize;
-    label->font_ = freeTypeFont(systemFontPath(fontName), fontSize);
+    label->fontPath_ = systemFontPath(fontName);
+    label->font_ = freeTypeFont(label->fontPath_, fontSize);
     label->dimensions_ = dimensions;
     label->hAlign_ = hAlign;
     label->vAlign_ = vAlign;
@@ -389,6 +391,7 @@ LabelPtr Label::createWithTTF(const std::string& text, const std::string& fontFi
     label->Node::init();
     label->fontName_ = fontFile;
     label->fontSize_ = fontSize;
+    label->fontPath_ = full;
     label->font_ = freeTypeFont(full, fontSize);
     label->dimensions_ = dimensions;
     label->hAlign_ = hAlign;
@@ -466,17 +469,14 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
 void Label::setSystemFontName(const std::string& fontName) {
     if (!dynamic_cast<FreeTypeFont*>(font_.get())) return;
     fontName_ = fontName;
-    font_ = freeTypeFont(systemFontPath(fontName), fontSize_);
+    fontPath_ = systemFontPath(fontName);
+    font_ = freeTypeFont(fontPath_, fontSize_);
     relayout();
 }
 
 void Label::setSystemFontSize(float size) {
-    auto* ft = dynamic_cast<FreeTypeFont*>(font_.get());
-    if (!ft || size == fontSize_) return;
-    std::string path = FileUtils::getInstance()->fullPathForFilename(fontName_);
-    if (path.empty() || !(lower(path).ends_with(".ttf") || lower(path).ends_with(".otf") || lower(path).ends_with(".ttc")))
-        path = systemFontPath(fontName_);
-    font_ = freeTypeFont(path, size);
+    if (!dynamic_cast<FreeTypeFont*>(font_.get()) || size == fontSize_) return;
+    font_ = freeTypeFont(fontPath_, size);
     fontSize_ = size;
     relayout();
 }
@@ -574,7 +574,13 @@ void Label::rasterise() {
     const Size& size = getContentSize();
     const int o = outline_;
     const int w = int(std::ceil(size.width)) + 2 * o, h = int(std::ceil(size.height)) + 2 * o;
-    if (lines_.empty() || w <= 2 * o || h <= 2 * o || w > 16384 || h > 16384) {
+    if (lines_.empty() || w <= 2 * o || h <= 2 * o) {
+        texture_ = std::make_shared<Texture2D>(Image());
+        return;
+    }
+    if (w > 8192 || h > 8192 || int64_t(w) * h > (int64_t(1) << 24)) {
+        Log::error("Label: " + std::to_string(w) + "x" + std::to_string(h) + " text image too large to draw: \"" +
+                   text_.substr(0, 40) + "\"");
         texture_ = std::make_shared<Texture2D>(Image());
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace engine;
@@ -88,6 +89,24 @@ TEST(LabelTest, WrapsAtWordBoundariesAndHeightFollowsLines) {
     EXPECT_LT(ink.maxX, 120);
     // Explicit newlines, including an empty line.
     EXPECT_EQ(sys("a\nb\n\nc")->getStringNumLines(), 4u);
+}
+
+TEST(LabelTest, SettersLayOutAgainAtOnce) {
+    auto label = sys("one two three");
+    const Size oneLine = label->getContentSize();
+    label->setDimensions(widthOf("three") + 1, 0);
+    EXPECT_EQ(label->getStringNumLines(), 3u);
+    label->setDimensions(0, 0);
+    EXPECT_EQ(label->getContentSize(), oneLine);
+    label->setMaxLineWidth(widthOf("one two") + 1);
+    EXPECT_EQ(label->getStringNumLines(), 2u);
+    EXPECT_EQ(label->getContentSize().width, std::ceil(widthOf("one two") - 0.001f)) << "wraps, width stays free";
+    label->setMaxLineWidth(0);
+    label->setSystemFontSize(40);
+    EXPECT_GT(label->getContentSize().width, 1.8f * oneLine.width);
+    label->setString("");
+    EXPECT_EQ(label->getContentSize(), Size(0, 0));
+    EXPECT_TRUE(label->getRenderedImage().empty());
 }
 
 TEST(LabelTest, SplitsAWordLongerThanTheLine) {

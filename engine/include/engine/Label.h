@@ -120,6 +120,7 @@ protected:
     std::vector<uint32_t> codepoints_;
     std::vector<Line> lines_;
     std::string fontName_;
+    std::string fontPath_; // FreeType labels: the font file in use
     float fontSize_ = 12;
     Size dimensions_;
     float maxLineWidth_ = 0;
