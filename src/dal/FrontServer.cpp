@@ -1,45 +1,20 @@
 // Server link state, the connect sequence and packet dispatch.
 #include "dal/FrontServer.h"
 
+#include "dal/ChargeRank.h"
+#include "dal/Character.h"
+#include "dal/GVE.h"
+#include "dal/Guild.h"
+#include "dal/Novice.h"
+#include "dal/ServerTimer.h"
+#include "dal/Spell.h"
+#include "dal/TemplateLoader.h"
+
 #include "engine/Log.h"
 
 #include <deque>
 #include <memory>
 #include <optional>
-
-// Data models initialised by the connect sequence.
-#if __has_include("dal/TemplateLoader.cpp")
-#include "dal/TemplateLoader.h"
-#define GL_HAS_TemplateLoader 1
-#endif
-#if __has_include("dal/Character.cpp")
-#include "dal/Character.h"
-#define GL_HAS_Character 1
-#endif
-#if __has_include("dal/Spell.cpp")
-#include "dal/Spell.h"
-#define GL_HAS_Spell 1
-#endif
-#if __has_include("dal/Novice.cpp")
-#include "dal/Novice.h"
-#define GL_HAS_Novice 1
-#endif
-#if __has_include("dal/GVE.cpp")
-#include "dal/GVE.h"
-#define GL_HAS_GVE 1
-#endif
-#if __has_include("dal/Guild.cpp")
-#include "dal/Guild.h"
-#define GL_HAS_Guild 1
-#endif
-#if __has_include("dal/ServerTimer.cpp")
-#include "dal/ServerTimer.h"
-#define GL_HAS_ServerTimer 1
-#endif
-#if __has_include("dal/ChargeRank.cpp")
-#include "dal/ChargeRank.h"
-#define GL_HAS_ChargeRank 1
-#endif
 
 namespace {
 
@@ -71,33 +46,18 @@ void settle(std::optional<FrontServer::ConnectCallback>& pending, bool ok, const
     if (cb) cb(ok, reason);
 }
 
+// The connect order. The building model and the keep-alive are defined but not enabled, so not listed.
 std::vector<FrontServer::ModelInit> defaultModelInits() {
-    std::vector<FrontServer::ModelInit> v;
-#ifdef GL_HAS_TemplateLoader
-    v.push_back({"TemplateLoader", [] { TemplateLoader::onInit(); }});
-#endif
-#ifdef GL_HAS_Character
-    v.push_back({"Character", [] { Character::onInit(); }});
-#endif
-#ifdef GL_HAS_Spell
-    v.push_back({"Spell", [] { Spell::onInit(); }});
-#endif
-#ifdef GL_HAS_Novice
-    v.push_back({"Novice", [] { Novice::onInit(); }});
-#endif
-#ifdef GL_HAS_GVE
-    v.push_back({"GVE", [] { GVE::onInit(); }});
-#endif
-#ifdef GL_HAS_Guild
-    v.push_back({"Guild", [] { Guild::onInit(); }});
-#endif
-#ifdef GL_HAS_ServerTimer
-    v.push_back({"ServerTimer", [] { ServerTimer::onInit(); }});
-#endif
-#ifdef GL_HAS_ChargeRank
-    v.push_back({"ChargeRank", [] { ChargeRank::onInit(); }});
-#endif
-    return v;
+    return {
+        {"TemplateLoader", [] { TemplateLoader::onInit(); }},
+        {"Character", [] { Character::onInit(); }},
+        {"Spell", [] { Spell::onInit(); }},
+        {"Novice", [] { Novice::onInit(); }},
+        {"GVE", [] { GVE::onInit(); }},
+        {"Guild", [] { Guild::onInit(); }},
+        {"ServerTimer", [] { ServerTimer::onInit(); }},
+        {"ChargeRank", [] { ChargeRank::onInit(); }},
+    };
 }
 
 } // namespace
