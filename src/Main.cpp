@@ -1,6 +1,8 @@
 // Start-up and global error handler.
 #include "Main.h"
 
+#include "EntryPoints.h"
+
 #include "DebugWindow.h"
 #include "ScriptBridge.h"
 #include "lang/Language.h"
@@ -17,6 +19,7 @@ void startup() { startupWith(&main); }
 
 void startupWith(const std::function<void()>& guardedMain) {
     ScriptBridge::bringUp();
+    EntryPoints::registerAll();
     engine::setErrorHandler([](const std::string& message, const std::string& traceback) {
         G_TRACKBACK(message, traceback);
     });

@@ -1,0 +1,19 @@
+#include "EntryPoints.h"
+
+#include "dal/FrontServer.h"
+#include "dal/Novice.h"
+
+#include "native/Hooks.h"
+
+namespace EntryPoints {
+
+void registerAll() {
+    native::LayerHooks& hooks = native::layerHooks();
+    hooks.FrontServer_bindToExist = [] { FrontServer::bindToExist(); };
+    hooks.evtBagUpdate = [] { Novice::evtBagUpdate.trigger(); };
+    hooks.evtNickName = [] { Novice::evtNickName.trigger(); };
+    hooks.evtClickBuildingBarrack = [] { Novice::evtClickBuildingBarrack.trigger(); };
+    hooks.evtHoroscopeBagUpdate = [] { Novice::evtHoroscopeBagUpdate.trigger(); };
+}
+
+} // namespace EntryPoints
