@@ -231,7 +231,7 @@ void writeSheet(const std::string& plistRel, const std::vector<Frame>& frames) {
 
 const RGBA GOLD_LIGHT = rgb(252, 228, 150), GOLD = rgb(214, 168, 72), GOLD_DARK = rgb(128, 86, 32);
 const RGBA WOOD_DARK = rgb(40, 26, 18), WOOD = rgb(74, 48, 30), WOOD_LIGHT = rgb(104, 70, 44);
-const RGBA PARCHMENT = rgb(240, 224, 186), PARCHMENT_DARK = rgb(212, 186, 136), INK = rgb(92, 58, 30);
+const RGBA PARCHMENT = rgb(240, 224, 186), PARCHMENT_DARK = rgb(212, 186, 136);
 const RGBA STONE_LIGHT = rgb(74, 86, 110), STONE_DARK = rgb(34, 40, 56);
 
 // ---- windows ----
@@ -270,8 +270,8 @@ Image windowBig() {
     fill(img, ring(roundRect(0, 0, W, H, 28), 4), vertical(GOLD_LIGHT, GOLD_DARK, 0, H));
     fill(img, roundRect(26, 26, W - 52, H - 52, 12), [&](float x, float y) {
         float edge = std::min({x - 26, y - 26, W - 26 - x, H - 26 - y});
-        RGBA c = mix(PARCHMENT_DARK, PARCHMENT, std::clamp(edge / 60.f, 0.f, 1.f));
-        return shade(c, 0.97f + 0.03f * std::sin(x * 0.13f) * std::cos(y * 0.07f));
+        float t = std::clamp(edge / 70.f, 0.f, 1.f);
+        return mix(PARCHMENT_DARK, PARCHMENT, t * t * (3 - 2 * t));
     });
     fill(img, ring(roundRect(26, 26, W - 52, H - 52, 12), 3), GOLD_DARK);
     fill(img, roundRect(W / 2.f - 180, 4, 360, 44, 16), vertical(GOLD_LIGHT, GOLD_DARK, 4, 48));
@@ -326,13 +326,13 @@ Image textBg() {
     return img;
 }
 
-// Tip-box frame: parchment with a brown border; cap insets lie 30 inside each edge.
+// Tip-box frame: a dark panel (its message is white) with a gold border; cap insets lie 30 inside each edge.
 Image miniTipFrame() {
     const int S = 120;
     Image img(S, S);
-    fill(img, roundRect(0, 0, S, S, 18), vertical(rgb(150, 100, 50), INK, 0, S));
-    fill(img, roundRect(4, 4, S - 8, S - 8, 14), PARCHMENT);
-    fill(img, ring(roundRect(10, 10, S - 20, S - 20, 9), 1.5f), rgb(170, 130, 80, 0.9f));
+    fill(img, roundRect(0, 0, S, S, 18), vertical(GOLD_LIGHT, GOLD_DARK, 0, S));
+    fill(img, roundRect(4, 4, S - 8, S - 8, 14), vertical(rgb(66, 46, 32), rgb(40, 27, 19), 4, S - 4));
+    fill(img, ring(roundRect(10, 10, S - 20, S - 20, 9), 1.5f), rgb(200, 156, 80, 0.7f));
     return img;
 }
 
@@ -622,8 +622,8 @@ void makeAll() {
     std::vector<Frame> sub;
     sub.push_back({"ui/commonSub/close_n.png", closeButton(false, 60, rgb(196, 48, 36), GOLD, rgb(255, 244, 220))});
     sub.push_back({"ui/commonSub/close_p.png", closeButton(true, 60, rgb(196, 48, 36), GOLD, rgb(255, 244, 220))});
-    sub.push_back({"ui/commonSub/tip_close_n.png", closeButton(false, 40, rgb(140, 86, 44), rgb(92, 58, 30), PARCHMENT)});
-    sub.push_back({"ui/commonSub/tip_close_p.png", closeButton(true, 40, rgb(140, 86, 44), rgb(92, 58, 30), PARCHMENT)});
+    sub.push_back({"ui/commonSub/tip_close_n.png", closeButton(false, 40, rgb(150, 64, 40), GOLD, PARCHMENT)});
+    sub.push_back({"ui/commonSub/tip_close_p.png", closeButton(true, 40, rgb(150, 64, 40), GOLD, PARCHMENT)});
     sub.push_back({"ui/commonSub/mini_tipframe.png", miniTipFrame()});
     const std::map<int, RGBA> quality = {{2, rgb(86, 206, 80)},   {3, rgb(70, 140, 255)}, {4, rgb(182, 92, 236)},
                                          {5, rgb(255, 150, 40)}, {6, rgb(232, 60, 60)}};
