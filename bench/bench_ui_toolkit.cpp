@@ -1,0 +1,93 @@
+// Costs of the UI toolkit's shader programs: the grey tint walk over a raid card (no compile after the
+// first), and drawing a 300x180 card with the standard program against the grey one (the grey program runs
+// its fragment arithmetic per texel). The grey/standard draw ratio measured in the same run is printed.
+#include "ColorRenderer.h"
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Renderer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::map<std::string, double> g_nsPerIter;
+
+engine::TexturePtr cardTexture() {
+    static engine::TexturePtr tex = [] {
+        engine::Image img(300, 180);
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 300; ++x) img.setPixel(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 230});
+        return std::make_shared<engine::Texture2D>(std::move(img));
+    }();
+    return tex;
+}
+
+// card with an image, a name label (tag 900) and three rows of four icons.
+engine::NodePtr makeCard() {
+    auto card = engine::Sprite::createWithTexture(cardTexture());
+    card->addChild(engine::Sprite::createWithTexture(cardTexture()));
+    auto name = engine::Label::createWithSystemFont("Boss", "", 16);
+    name->setTag(ColorRenderer::KEEP_PROGRAM_TAG);
+    card->addChild(name);
+    for (int r = 0; r < 3; ++r) {
+        auto row = engine::Node::create();
+        for (int i = 0; i < 4; ++i) row->addChild(engine::Sprite::createWithTexture(cardTexture()));
+        card->addChild(row);
+    }
+    return card;
+}
+
+void BM_GreyWalk(benchmark::State& state) {
+    auto card = makeCard();
+    ColorRenderer::changeToGray(card, true); // the one compile
+    for (auto _ : state) {
+        ColorRenderer::changeToGray(card, true);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GreyWalk);
+
+void drawCard(benchmark::State& state, bool grey) {
+    auto& renderer = engine::Director::getInstance()->getRenderer();
+    renderer.resize(960, 640);
+    auto sprite = engine::Sprite::createWithTexture(cardTexture());
+    if (grey) ColorRenderer::changeToGray(sprite, false);
+    engine::AffineTransform at{1, 0, 0, 1, 300, 200};
+    for (auto _ : state) {
+        sprite->draw(renderer, at);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_DrawCardStandard(benchmark::State& state) { drawCard(state, false); }
+void BM_DrawCardGrey(benchmark::State& state) { drawCard(state, true); }
+BENCHMARK(BM_DrawCardStandard);
+BENCHMARK(BM_DrawCardGrey);
+
+struct Reporter : benchmark::ConsoleReporter {
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) g_nsPerIter[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double standard = g_nsPerIter["BM_DrawCardStandard"], grey = g_nsPerIter["BM_DrawCardGrey"];
+    if (standard > 0 && grey > 0) std::printf("grey/standard draw time: %.2f\n", grey / standard);
+    std::printf("programs compiled: %d\n", engine::ShaderProgram::compileCount());
+    benchmark::Shutdown();
+    return 0;
+}
