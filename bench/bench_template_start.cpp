@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -148,9 +149,7 @@ void BM_TemplateStart(benchmark::State& state) {
 BENCHMARK(BM_TemplateStart)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Open, select the four rows by name with a bound parameter, parse each with TinyXML-2, close.
-void BM_BareSelectAndParse(benchmark::State& state) {
-    const std::string path = setup().dbPath;
-    timed(state, g_bare, [&] {
+void bareSelectAndParse(const std::string& path) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_stmt* stmt = nullptr;
@@ -170,9 +169,34 @@ void BM_BareSelectAndParse(benchmark::State& state) {
         }
         sqlite3_finalize(stmt);
         sqlite3_close(db);
-    });
+}
+
+void BM_BareSelectAndParse(benchmark::State& state) {
+    const std::string path = setup().dbPath;
+    timed(state, g_bare, [&] { bareSelectAndParse(path); });
 }
 BENCHMARK(BM_BareSelectAndParse)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The two alternated one call at a time, so that other load on the machine hits both alike; gives the ratio of
+// the medians.
+double interleavedRatio(int rounds, double& startUs, double& bareUs) {
+    const std::string path = setup().dbPath;
+    std::vector<double> a, b;
+    for (int i = 0; i < rounds; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        TemplateLoader::onInit();
+        auto t1 = std::chrono::steady_clock::now();
+        bareSelectAndParse(path);
+        auto t2 = std::chrono::steady_clock::now();
+        a.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    startUs = a[a.size() / 2];
+    bareUs = b[b.size() / 2];
+    return startUs / bareUs;
+}
 
 } // namespace
 
@@ -183,6 +207,10 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    double startUs = 0, bareUs = 0;
+    const double ratio = interleavedRatio(101, startUs, bareUs);
+    std::printf("ratio template start / bare select+parse, alternated, median of 101: %.2f (%.0f us vs %.0f us)\n",
+                ratio, startUs, bareUs);
     if (g_start > 0 && g_bare > 0) {
         std::printf("ratio template start (%d items, %d raids x %d monsters) / bare select+parse of the four rows: "
                     "%.2f (best of 5: %.0f us vs %.0f us)\n",

@@ -91,8 +91,18 @@ const XMLElement* parseRoot(XMLDocument& doc, std::string_view xml, const char* 
     return root;
 }
 
+// Number of children named `name` (to size a list before filling it).
+size_t countChildren(const XMLElement* parent, const char* name) {
+    size_t n = 0;
+    for (const auto* c = parent->FirstChildElement(name); c; c = c->NextSiblingElement(name)) {
+        ++n;
+    }
+    return n;
+}
+
 std::vector<DropEntry> readDrops(const XMLElement* drops) {
     std::vector<DropEntry> list;
+    list.reserve(countChildren(drops, "item"));
     for (const auto* it = drops->FirstChildElement("item"); it; it = it->NextSiblingElement("item")) {
         const Attrs A_it(it);
         DropEntry d;
@@ -189,6 +199,7 @@ void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
         t->param3 = A_e.text("param3");
         t->suit = A_e.i("suitid");
         if (const auto* attrs = e->FirstChildElement("attrs")) {
+            t->attrs.reserve(countChildren(attrs, "row"));
             for (const auto* row = attrs->FirstChildElement("row"); row; row = row->NextSiblingElement("row")) {
                 const Attrs A_row(row);
                 t->attrs.push_back({A_row.i("attr"), A_row.i("value")});
