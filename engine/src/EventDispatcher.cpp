@@ -152,7 +152,9 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
     if (it == im.touches.end()) return result;
     Impl::Active active = it->second; // copy: callbacks may start or end touches
     if (phase != TouchPhase::MOVED) im.touches.erase(touchId);
-    if (windowPoint != active.touch->getLocation()) active.touch->moveTo(windowPoint);
+    // Every report moves the touch, so the delta is the movement since the previous report (zero for a
+    // report at the same point).
+    active.touch->moveTo(windowPoint);
     for (auto& l : active.claimers) {
         if (!l->registered_) continue;
         NodePtr n = l->node_.lock();

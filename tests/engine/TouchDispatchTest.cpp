@@ -221,3 +221,23 @@ TEST_F(TouchDispatchTest, ErrorsInListenersAreReportedAndDispatchContinues) {
     EXPECT_THROW(d->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, back.get()), EngineError);
     setErrorHandler(nullptr);
 }
+
+TEST_F(TouchDispatchTest, EachReportGivesTheMovementSinceThePreviousOne) {
+    std::vector<Vec2> deltas, fromStart;
+    auto l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [](Touch*) { return true; };
+    auto note = [&](Touch* t) {
+        deltas.push_back(t->getDelta());
+        fromStart.push_back(t->getLocation() - t->getStartLocation());
+    };
+    l->onTouchMoved = note;
+    l->onTouchEnded = note;
+    d->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, button.get());
+    d->touchBegan({5, 5});
+    d->touchMoved({15, 5});
+    d->touchMoved({15, 5}); // the finger rests: no movement
+    d->touchMoved({12, 9});
+    d->touchEnded({12, 9});
+    EXPECT_EQ(deltas, (std::vector<Vec2>{{10, 0}, {0, 0}, {-3, 4}, {0, 0}}));
+    EXPECT_EQ(fromStart, (std::vector<Vec2>{{10, 0}, {10, 0}, {7, 4}, {7, 4}}));
+}
