@@ -210,6 +210,14 @@ TEST(WireFormat, WrongTypeOrPastTheEndReadThrowsAndStaysFailed) {
     } catch (const native::PacketError& e) {
         EXPECT_NE(std::string(e.what()).find("past the end"), std::string::npos) << e.what();
     }
+
+    // Stepping over fields stops at the end the same way, empty fields included.
+    for (const auto& bytes : {f, std::vector<std::uint8_t>{}}) {
+        FieldReader r(bytes.data(), bytes.size());
+        while (!r.atEnd()) r.skip();
+        EXPECT_THROW(r.skip(), WireError);
+        EXPECT_TRUE(r.failed());
+    }
 }
 
 TEST(WireFormat, ReadArrayAndReadValues) {

@@ -297,6 +297,7 @@ Value FieldReader::readField(std::optional<WireType> expected) {
 
 void FieldReader::skip() {
     if (failed_) throw WireError("skip after a failed read");
+    if (pos_ >= size_) fail("skip past the end of the packet");
     std::uint8_t code = data_[pos_];
     if (!isWireType(code)) fail("unknown wire type code " + std::to_string(code));
     WireType t = static_cast<WireType>(code);

@@ -177,7 +177,7 @@ public:
     Value read(WireType type);
     // The next field, whatever its type.
     Value readAny();
-    // Checks the next field and steps over it without making its value; the reader must not be at the end.
+    // Checks the next field and steps over it without making its value; at the end it fails like a read.
     void skip();
 
     bool atEnd() const { return pos_ >= size_; }
