@@ -41,6 +41,31 @@ ConnectionCallbacks guardedCallbacks(ConnectionCallbacks cbs) {
 Packet::Packet(protocol::PacketCode code, std::vector<std::uint8_t> fields)
     : code_(code), bytes_(std::move(fields)), reader_(bytes_.data(), bytes_.size()) {}
 
+Packet::Packet(const Packet& other) : code_(other.code_), bytes_(other.bytes_), reader_(other.reader_) {
+    reader_.rebind(bytes_.data());
+}
+
+Packet::Packet(Packet&& other) noexcept
+    : code_(other.code_), bytes_(std::move(other.bytes_)), reader_(other.reader_) {
+    reader_.rebind(bytes_.data());
+    other.reader_ = protocol::FieldReader(other.bytes_.data(), other.bytes_.size());
+}
+
+Packet& Packet::operator=(const Packet& other) {
+    if (this != &other) *this = Packet(other);
+    return *this;
+}
+
+Packet& Packet::operator=(Packet&& other) noexcept {
+    if (this == &other) return *this;
+    code_ = other.code_;
+    bytes_ = std::move(other.bytes_);
+    reader_ = other.reader_;
+    reader_.rebind(bytes_.data());
+    other.reader_ = protocol::FieldReader(other.bytes_.data(), other.bytes_.size());
+    return *this;
+}
+
 template <class F>
 auto Packet::guarded(F&& read) -> decltype(read()) {
     try {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 using namespace protocol;
 
@@ -218,6 +219,25 @@ TEST(WireFormat, WrongTypeOrPastTheEndReadThrowsAndStaysFailed) {
         EXPECT_THROW(r.skip(), WireError);
         EXPECT_TRUE(r.failed());
     }
+}
+
+TEST(WireFormat, CopiedOrMovedPacketReadsItsOwnBytes) {
+    const std::vector<std::uint8_t> f = fieldsOf({{WireType::USHORT, 3}, {WireType::STRING, "guild"}, {WireType::BOOL, true}});
+    auto source = std::make_unique<native::Packet>(SC_GUILD_INFO, f);
+    EXPECT_EQ(source->readUShort(), 3);
+    native::Packet copy(*source);
+    native::Packet assigned(SC_PING, {});
+    assigned = *source;
+    native::Packet moved{native::Packet(*source)};
+    source.reset();
+    const std::vector<std::uint8_t> reuse(f.size(), 0xEE); // likely takes the freed bytes of the source
+    for (native::Packet* p : {&copy, &assigned, &moved}) {
+        EXPECT_EQ(p->code(), SC_GUILD_INFO);
+        EXPECT_EQ(p->readString(), "guild");
+        EXPECT_TRUE(p->readBoolean());
+        EXPECT_TRUE(p->atEnd());
+    }
+    EXPECT_EQ(reuse.front(), 0xEE);
 }
 
 TEST(WireFormat, ReadArrayAndReadValues) {

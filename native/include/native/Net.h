@@ -34,6 +34,11 @@ public:
     using ArrayField = std::pair<std::string, protocol::WireType>;
 
     Packet(protocol::PacketCode code, std::vector<std::uint8_t> fields);
+    // A copy or a moved packet reads its own bytes, from where the source stood.
+    Packet(const Packet& other);
+    Packet(Packet&& other) noexcept;
+    Packet& operator=(const Packet& other);
+    Packet& operator=(Packet&& other) noexcept;
 
     protocol::PacketCode code() const { return code_; }
 

@@ -163,6 +163,9 @@ public:
     FieldReader() = default;
     FieldReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
+    // Points the reader at a copy of the same bytes, keeping its position and state.
+    void rebind(const std::uint8_t* data) { data_ = data; }
+
     std::uint8_t readByte();
     std::int8_t readSByte();
     std::int16_t readShort();
