@@ -38,7 +38,8 @@ void main() {
     engine::Director* director = engine::Director::getInstance();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60.0);
-    selectLanguage("en");
+    // The language setting (English unless the host chose another) picks the table.
+    Localization::setup();
 }
 
 } // namespace Main

@@ -229,6 +229,18 @@ TEST_F(StartedLayer, WithoutARunningSceneTheErrorIsLoggedAndTheGameIsNotPaused) 
     EXPECT_FALSE(director->isPaused());
 }
 
+TEST(Startup, LanguageSetUpFollowsTheLanguageSetting) {
+    // Table: setting before launch -> language in use after the start-up.
+    const std::pair<int, int> cases[] = {{0, Localization::LANG_EN}, {Localization::LANG_DE, Localization::LANG_DE}};
+    for (auto [setting, expected] : cases) {
+        if (setting) Localization::setLanguageSetting(setting);
+        sim::NativeGame game;
+        ASSERT_TRUE(game.launch(&Main::startup));
+        EXPECT_EQ(Localization::lang(), expected) << setting;
+    }
+    EXPECT_NE(gLang["gve"]["attack"], Localization::englishTable().at("gve").at("attack")) << "German table loaded";
+}
+
 TEST(Startup, HandlerReturnsTheMessageUnchanged) {
     engine::Log::startCapture();
     EXPECT_EQ(G_TRACKBACK("50% done %s", "frame 1\nframe 2\n"), "50% done %s");
