@@ -341,8 +341,9 @@ public:
         if (auto* iv = dynamic_cast<ActionInterval*>(inner_.get())) over = iv->getElapsed() - iv->getDuration();
         inner_->stop();
         inner_->startWithTarget(target);
-        // Carry the time past the end into the next round (one round at most per frame).
-        if (over > 0.f && inner_->getDuration() > 0.f) inner_->step(over);
+        // The next round starts showing at once (an animation's first frame, not the frame it restored),
+        // with the time past the end carried into it (one round at most per frame).
+        if (inner_->getDuration() > 0.f) inner_->step(std::max(over, 0.f));
     }
     void stop() override {
         if (target_) inner_->stop();

@@ -267,6 +267,21 @@ TEST_F(CachesTest, AnimateShowsFramesInTimeAndRestores) {
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
     EXPECT_TRUE(sprite->isFrameDisplayed(start));
 
+    // Played for ever, each round starts on its first frame: the restored frame never shows in between,
+    // also when a round ends exactly on a frame (binary fractions keep the sums exact).
+    director->setAnimationInterval(0.125);
+    arrow->setDelayPerUnit(0.25f);
+    sprite->runAction(RepeatForever(Animate(arrow)));
+    for (int n = 1; n <= 36; ++n) {
+        director->stepFrame();
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(sprite->isFrameDisplayed(cycle[(n / 2) % 3]));
+    }
+    sprite->stopAllActions();
+    EXPECT_TRUE(sprite->isFrameDisplayed(start));
+    director->setAnimationInterval(0.05);
+    arrow->setDelayPerUnit(0.1f);
+
     // Without restore, the last frame stays.
     arrow->setRestoreOriginalFrame(false);
     sprite->runAction(Animate(arrow));
