@@ -175,6 +175,8 @@ void NativeGame::enterMap(int mapId) {
     buildMap();
 }
 
+// Taps on monsters, NPCs and the weapon are ignored while map clicks are off (id 6), taps on the bag button
+// while the map menu is disabled (id 103).
 void NativeGame::buildMap() {
     engine::Size win = engine::Director::getInstance()->getWinSize();
     auto scene = engine::Scene::create();
@@ -188,7 +190,9 @@ void NativeGame::buildMap() {
         if (s_->deadMonsters.count(m.id)) continue;
         int id = m.id;
         auto node = makeButton("monster_" + std::to_string(id), engine::Size(50, 60), std::to_string(id), true,
-                               [this, id] { attackMonster(id); });
+                               [this, id] {
+                                   if (s_->mapClick) attackMonster(id);
+                               });
         static_cast<engine::LayerColor*>(node.get())->setColor(engine::Color3B{art::MONSTER.r, art::MONSTER.g,
                                                                               art::MONSTER.b});
         node->setPosition(m.x, m.y);
@@ -200,7 +204,9 @@ void NativeGame::buildMap() {
         if (s_->removedNpcs.count(n.id)) continue;
         int id = n.id;
         auto node = makeButton("npc_" + std::to_string(id), engine::Size(40, 60), "NPC", true,
-                               [this, id] { talkToNpc(id); });
+                               [this, id] {
+                                   if (s_->mapClick) talkToNpc(id);
+                               });
         static_cast<engine::LayerColor*>(node.get())->setColor(engine::Color3B{art::NPC.r, art::NPC.g, art::NPC.b});
         node->setPosition(n.x, n.y);
         map->addChild(node, 1);
@@ -208,7 +214,9 @@ void NativeGame::buildMap() {
     }
     s_->weaponProp = nullptr;
     if (s_->weaponOnMap) {
-        auto prop = makeButton("weapon_prop", engine::Size(30, 30), "W", true, [this] { pickUpWeapon(); });
+        auto prop = makeButton("weapon_prop", engine::Size(30, 30), "W", true, [this] {
+            if (s_->mapClick) pickUpWeapon();
+        });
         prop->setPosition(942, 462);
         map->addChild(prop, 1);
         s_->weaponProp = prop;
@@ -223,7 +231,9 @@ void NativeGame::buildMap() {
     // Map menu with the bag button, fixed on the screen.
     auto menu = engine::Node::create();
     menu->setName("mapMenu");
-    auto bagBtn = makeButton("map_menu_bag", engine::Size(80, 60), "Bag", false, [this] { openBagWindow(); });
+    auto bagBtn = makeButton("map_menu_bag", engine::Size(80, 60), "Bag", false, [this] {
+        if (s_->mapMenuEnabled) openBagWindow();
+    });
     bagBtn->setPosition(win.width - 100, 20);
     menu->addChild(bagBtn);
     scene->addChild(menu, 10);
@@ -315,6 +325,7 @@ void NativeGame::buildMainCity() {
     }
 
     // Main menu: a button per function (the auto-fight card has none), the campaign entry, the quest entry.
+    // The function buttons and the campaign entry ignore taps while the main menu is disabled (id 105).
     auto menu = engine::Node::create();
     menu->setName("MainMenuLayer");
     s_->menuButtons.clear();
@@ -324,6 +335,7 @@ void NativeGame::buildMainCity() {
         if (type == FunctionOpenType::AUTO_FIGHT) continue;
         std::string fname(functionOpenTypeName(type));
         auto btn = makeButton("menu_" + fname, engine::Size(60, 50), std::to_string(f), false, [this, type] {
+            if (!s_->mainMenuEnabled) return;
             if (auto w = windowOfMenu(type)) openWindow(*w);
         });
         btn->setPosition(10 + 66.f * static_cast<float>(slot++), 10);
@@ -331,7 +343,9 @@ void NativeGame::buildMainCity() {
         s_->menuButtons[f] = btn;
     }
     auto campaign = makeButton("menu_campaign_entry", engine::Size(90, 70), "Campaign", false,
-                               [this] { openWindow(WindowsType::WINDOWS_STORY); });
+                               [this] {
+                                   if (s_->mainMenuEnabled) openWindow(WindowsType::WINDOWS_STORY);
+                               });
     campaign->setPosition(win.width - 100, 10);
     menu->addChild(campaign);
     auto quest = makeButton("main_quest_entry", engine::Size(160, 40), "Quest", true,

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -435,6 +436,44 @@ TEST_F(Sim, TappingARegisteredControlReachesTheNativeControl) {
     EXPECT_FALSE(game.isWindowOpen(WindowsType::WINDOWS_WORKSHOP));
     EXPECT_FALSE(game.bagWindow());
     EXPECT_TRUE(g_CppFun(F::FIND_NODE_BY_NAME, "NOVICE_BASEWINDOW_CLOSE_BTN").isNone());
+}
+
+TEST_F(Sim, DisabledMapTapsAndMenusIgnoreTheirTaps) {
+    // Table: the switch (ids 6, 103, 105), the control tapped, and whether the tap had its effect.
+    struct Case {
+        const char* name;
+        F id;
+        bool mapScreen;
+        std::function<engine::NodePtr()> control;
+        std::function<bool()> acted;
+    } cases[] = {
+        {"map taps", F::MAP_SET_CLICK_ENABLED, true, [&] { return game.monster(4001); },
+         [&] { return game.screen() == sim::Screen::BATTLE; }},
+        {"map menu", F::MAP_MENU_ENABLE, true, [&] { return game.findNoviceNode("NOVICE_MENU_BAG"); },
+         [&] { return game.bagWindow() != nullptr; }},
+        {"main menu", F::MAIN_MENU_ENABLE, false, [&] { return game.menuButton(FunctionOpenType::ARMY); },
+         [&] { return game.isWindowOpen(WindowsType::WINDOWS_ARMY); }},
+    };
+    auto tapCentre = [&](const engine::NodePtr& n) {
+        const engine::Size& sz = n->getContentSize();
+        director->tap(n->convertToWorldSpace(engine::Vec2(sz.width / 2, sz.height / 2)));
+        director->stepFrame();
+    };
+    for (const Case& c : cases) {
+        for (bool enabled : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (enabled ? " on" : " off"));
+            if (c.mapScreen) game.enterMap();
+            else game.enterMainCity();
+            g_CppFun(F::MAP_SET_VIEW_POINT, 1000, 440, 0); // monster 4001 in the window
+            if (c.id == F::MAIN_MENU_ENABLE) g_CppFun(c.id, game.mainSceneLayer(), enabled);
+            else g_CppFun(c.id, enabled);
+            engine::NodePtr control = c.control();
+            ASSERT_TRUE(control);
+            tapCentre(control);
+            EXPECT_EQ(c.acted(), enabled);
+        }
+    }
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
 TEST_F(Sim, AssetLoaderDialoguePlayerAndLevelScriptFunctions) {
