@@ -34,6 +34,7 @@ public:
         sprite_ = dynamic_cast<Sprite*>(target);
         if (!sprite_) throw EngineError("Animate: the target is not a Sprite");
         ActionInterval::startWithTarget(target);
+        alive_ = sprite_->weak_from_this();
         original_ = sprite_->getSpriteFrame();
         shown_ = SIZE_MAX;
     }
@@ -50,8 +51,10 @@ public:
     }
 
     void stop() override {
-        if (sprite_ && restore_) sprite_->setSpriteFrame(original_);
+        // A sprite being destroyed (its actions stop from its destructor) is left alone.
+        if (sprite_ && restore_ && !alive_.expired()) sprite_->setSpriteFrame(original_);
         sprite_ = nullptr;
+        alive_.reset();
         original_.reset();
         ActionInterval::stop();
     }
@@ -71,6 +74,7 @@ private:
     unsigned loops_ = 1;
     bool restore_ = false;
     Sprite* sprite_ = nullptr;
+    std::weak_ptr<Node> alive_;
     SpriteFramePtr original_;
     size_t shown_ = SIZE_MAX;
 };

@@ -294,4 +294,32 @@ TEST_F(CachesTest, AnimateShowsFramesInTimeAndRestores) {
     EXPECT_THROW(plain->runAction(Animate(arrow)), EngineError);
 }
 
+
+// A sprite that goes without a clean-up (its parent dropped) stops its actions from its destructor; a
+// restoring Animate must not set a frame on it then (that would corrupt the frames' reference counts).
+TEST_F(CachesTest, SpriteDroppedDuringARestoringAnimateIsLeftAlone) {
+    auto* director = Director::getInstance();
+    director->setRenderEnabled(false);
+    auto scene = Scene::create();
+    director->runWithScene(scene);
+    AnimationCache::getInstance()->addAnimationsWithFile("effect/guide/arrow.animate.plist");
+    auto arrow = AnimationCache::getInstance()->getAnimation("effect/guide/arrow");
+    ASSERT_TRUE(arrow->getRestoreOriginalFrame());
+    auto f1 = SpriteFrameCache::getInstance()->getSpriteFrameByName("effect/guide/arrow/01.png");
+    auto start = SpriteFrame::create(f1->texture, Rect(0, 0, 4, 4));
+    const long startRefs = start.use_count(), f1Refs = f1.use_count();
+    {
+        auto parent = Node::create();
+        scene->addChild(parent);
+        auto sprite = Sprite::createWithSpriteFrame(start);
+        parent->addChild(sprite);
+        sprite->runAction(RepeatForever(Animate(arrow)));
+        director->stepFrame();
+        ASSERT_TRUE(sprite->isFrameDisplayed(f1));
+        parent->removeFromParentAndCleanup(false);
+    }
+    EXPECT_EQ(start.use_count(), startRefs);
+    EXPECT_EQ(f1.use_count(), f1Refs);
+}
+
 } // namespace
