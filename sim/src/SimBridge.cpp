@@ -3,9 +3,12 @@
 #include "NativeGameState.h"
 #include "RichText.h"
 
+#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Error.h"
 #include "engine/Label.h"
+
+#include <cmath>
 
 namespace sim {
 namespace {
@@ -48,6 +51,27 @@ engine::NodePtr argNodeOrNone(ScriptFunType id, const BridgeArgs& args, size_t i
 // Getter answers: the node when it exists and is on screen, none otherwise.
 BridgeValue shown(const engine::NodePtr& n) { return n && n->isRunning() ? BridgeValue(n) : BridgeValue(); }
 
+// View pans and the hero's walk take time; a newer one replaces the one under way.
+constexpr int MOVE_TAG = 4711;
+constexpr float HERO_SPEED = 300.f; // map units a second
+
+void moveOver(const engine::NodePtr& node, engine::Vec2 target, float seconds) {
+    node->stopActionByTag(MOVE_TAG);
+    if (seconds <= 0) {
+        node->setPosition(target);
+        return;
+    }
+    engine::FiniteActionPtr move = engine::MoveTo(seconds, target);
+    move->setTag(MOVE_TAG);
+    node->runAction(move);
+}
+
+// The position of a full-screen map or city layer that puts the point p at the window's centre.
+engine::Vec2 viewOffset(engine::Vec2 p) {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    return engine::Vec2(win.width / 2 - p.x, win.height / 2 - p.y);
+}
+
 } // namespace
 
 BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
@@ -62,12 +86,9 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     case F::MAP_FIND_MONSTER: return shown(monster(static_cast<int>(argInt(id, args, 0))));
     case F::MAP_SET_VIEW_POINT: {
         engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
-        argNumber(id, args, 2);
+        float seconds = static_cast<float>(argNumber(id, args, 2));
         s.mapView = p;
-        if (onMap && s.mapLayer) {
-            engine::Size win = engine::Director::getInstance()->getWinSize();
-            s.mapLayer->setPosition(win.width / 2 - p.x, win.height / 2 - p.y);
-        }
+        if (onMap && s.mapLayer) moveOver(s.mapLayer, viewOffset(p), seconds);
         return {};
     }
     case F::MAP_SET_ALL_MONSTER_ACTIVE_STATE: s.monstersActive = argFlag(id, args, 0); return {};
@@ -75,7 +96,16 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     case F::MAP_SET_FOLLOW: s.mapFollow = argFlag(id, args, 0); return {};
     case F::MAP_HERO_MOVE_TO: {
         engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
-        if (onMap && s.hero) s.hero->setPosition(p);
+        if (onMap && s.hero) {
+            engine::Vec2 from = s.hero->getPosition();
+            float seconds = std::hypot(p.x - from.x, p.y - from.y) / HERO_SPEED;
+            moveOver(s.hero, p, seconds);
+            // A following view walks along with the hero.
+            if (s.mapFollow && s.mapLayer) {
+                s.mapView = p;
+                moveOver(s.mapLayer, viewOffset(p), seconds);
+            }
+        }
         return {};
     }
     case F::MAP_GET_HERO: {
@@ -147,11 +177,21 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     case F::ARMY_PLAY_NOVICE_DRAG: {
         engine::NodePtr drag = argNode(id, args, 0);
         engine::Vec2 from(static_cast<float>(argNumber(id, args, 1)), static_cast<float>(argNumber(id, args, 2)));
-        argNumber(id, args, 3);
-        argNumber(id, args, 4);
+        engine::Vec2 to(static_cast<float>(argNumber(id, args, 3)), static_cast<float>(argNumber(id, args, 4)));
         argFlag(id, args, 5);
         argInt(id, args, 6);
-        if (auto finger = drag->getChildByName("finger")) finger->setPosition(drag->convertToNodeSpace(from));
+        engine::NodePtr finger = drag->getChildByName("finger");
+        if (!finger) return {};
+        // The finger drags from the first point to the second in 1 s, rests, and starts again.
+        engine::Vec2 start = drag->convertToNodeSpace(from), end = drag->convertToNodeSpace(to);
+        finger->stopAllActions();
+        finger->setPosition(start);
+        std::weak_ptr<engine::Node> weak = finger;
+        finger->runAction(engine::RepeatForever(engine::Sequence(
+            {engine::MoveTo(1.f, end), engine::DelayTime(0.4f), engine::CallFunc([weak, start] {
+                 if (auto f = weak.lock()) f->setPosition(start);
+             }),
+             engine::DelayTime(0.2f)})));
         return {};
     }
     case F::COMM_CREATE_GAME_LABLE: {
@@ -172,12 +212,9 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         return shown(building(static_cast<protocol::BuildingType>(argInt(id, args, 0))));
     case F::MAIN_SET_VIEW_POINT: {
         engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
-        argNumber(id, args, 2);
+        float seconds = static_cast<float>(argNumber(id, args, 2));
         s.cityView = p;
-        if (inCity && s.cityMap) {
-            engine::Size win = engine::Director::getInstance()->getWinSize();
-            s.cityMap->setPosition(win.width / 2 - p.x, win.height / 2 - p.y);
-        }
+        if (inCity && s.cityMap) moveOver(s.cityMap, viewOffset(p), seconds);
         return {};
     }
     case F::MAIN_GET_BUILDING_MENU_UPGRADE_BTN: {

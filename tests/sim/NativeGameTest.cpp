@@ -476,6 +476,58 @@ TEST_F(Sim, DisabledMapTapsAndMenusIgnoreTheirTaps) {
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
+TEST_F(Sim, PansWalksAndTheDragDemonstrationTakeTheirTime) {
+    engine::Size win = director->getWinSize();
+    auto centredOn = [&](float x, float y) { return engine::Vec2(win.width / 2 - x, win.height / 2 - y); };
+    engine::NodePtr drag;
+    // Table: the screen, the call, the node that moves, where it ends, and how long it takes.
+    struct Case {
+        const char* name;
+        bool map;
+        std::function<void()> call;
+        std::function<engine::NodePtr()> node;
+        engine::Vec2 end;
+        double seconds;
+    } cases[] = {
+        {"map pan", true, [] { g_CppFun(F::MAP_SET_VIEW_POINT, 942, 462, 0.8); },
+         [&] { return game.scene()->getChildByName("map"); }, centredOn(942, 462), 0.8},
+        {"city pan", false, [] { g_CppFun(F::MAIN_SET_VIEW_POINT, 700, 520, 0.3); },
+         [&] { return game.mainSceneLayer()->getChildByName("city"); }, centredOn(700, 520), 0.3},
+        {"hero walk", true, [] { g_CppFun(F::MAP_HERO_MOVE_TO, 942, 462); }, [&] { return game.hero(); },
+         engine::Vec2(942, 462), 1.3},
+        {"following view", true,
+         [] {
+             g_CppFun(F::MAP_SET_FOLLOW, true);
+             g_CppFun(F::MAP_HERO_MOVE_TO, 942, 462);
+         },
+         [&] { return game.scene()->getChildByName("map"); }, centredOn(942, 462), 1.3},
+        {"drag demonstration", true,
+         [&] {
+             drag = g_CppFun(F::ARMY_CREATE_NOVICE_DRAG).asNode();
+             game.scene()->addChild(drag);
+             g_CppFun(F::ARMY_PLAY_NOVICE_DRAG, drag, 100, 100, 300, 200, true, protocol::ArmyType::SENTRY);
+         },
+         [&] { return drag->getChildByName("finger"); }, engine::Vec2(300, 200), 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.map) game.enterMap();
+        else game.enterMainCity();
+        c.call();
+        engine::NodePtr n = c.node();
+        ASSERT_TRUE(n);
+        engine::Vec2 start = n->getPosition();
+        EXPECT_NE(start, c.end) << "not there at once";
+        director->advance(c.seconds / 3);
+        EXPECT_NE(n->getPosition(), start) << "on its way";
+        EXPECT_NE(n->getPosition(), c.end) << "on its way";
+        director->advance(c.seconds * 2 / 3 + 0.25);
+        EXPECT_NEAR(n->getPosition().x, c.end.x, 0.5);
+        EXPECT_NEAR(n->getPosition().y, c.end.y, 0.5);
+    }
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
 TEST_F(Sim, AssetLoaderDialoguePlayerAndLevelScriptFunctions) {
     game.enterMap();
     std::vector<bool> results;
