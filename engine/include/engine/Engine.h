@@ -40,5 +40,6 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UI.h"
 #include "engine/ui/VBox.h"
 #include "engine/ui/Widget.h"
