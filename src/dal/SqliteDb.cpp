@@ -107,10 +107,18 @@ bool SqliteStatement::step() {
     throw engine::TracedError(context_ + ": " + sqlite3_errmsg(db_));
 }
 
-std::string SqliteStatement::columnText(int col) const {
+std::string SqliteStatement::columnText(int col) const { return std::string(columnView(col)); }
+
+std::string_view SqliteStatement::columnView(int col) const {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, col));
     const int n = sqlite3_column_bytes(stmt_, col);
-    return p && n > 0 ? std::string(p, static_cast<size_t>(n)) : std::string();
+    return p && n > 0 ? std::string_view(p, static_cast<size_t>(n)) : std::string_view();
+}
+
+void SqliteStatement::reset() noexcept {
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+    }
 }
 
 bool SqliteStatement::columnIsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }

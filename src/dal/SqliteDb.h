@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,6 +51,12 @@ public:
     bool step();
     // Column value of the current row as bytes (empty for NULL).
     std::string columnText(int col) const;
+    // The same bytes without a copy, valid until the next step or reset.
+    std::string_view columnView(int col) const;
+    // Back to before the first step (bindings stay); the statement then holds no read lock.
+    void reset() noexcept;
+    // Text that leads the error messages of later steps.
+    void setContext(std::string context) { context_ = std::move(context); }
     bool columnIsNull(int col) const;
 
 private:

@@ -14,6 +14,8 @@ namespace {
 
 struct State {
     std::optional<SqliteDatabase> db;
+    // The prepared selection of the open database (declared after it, so it is finalized first).
+    std::optional<TemplateStore::TextSelect> select;
     std::map<int, std::shared_ptr<const GveTemplate>> gves;
     ItemTemplates items;
     MiscRecord misc;
@@ -25,13 +27,22 @@ State& state() {
     return s;
 }
 
-// The text of one database template, selected by its name with a bound parameter.
-std::string selectTemplate(const char* name) {
-    auto& db = state().db;
-    if (!db) {
+// Runs `parse` on the text of one database template, selected by its name with a bound parameter. The text
+// is the database's own row, read in place: the selection ends when `parse` returns or throws.
+template <class Parse>
+void withTemplate(const char* name, Parse&& parse) {
+    auto& s = state();
+    if (!s.db) {
         throw engine::TracedError(std::string("select template ") + name + " fail: database not open");
     }
-    return TemplateStore::selectText(*db, name);
+    if (!s.select) {
+        s.select.emplace();
+    }
+    struct Done {
+        TemplateStore::TextSelect& select;
+        ~Done() { select.done(); }
+    } done{*s.select};
+    parse(s.select->select(*s.db, name));
 }
 
 } // namespace
@@ -80,7 +91,10 @@ void TemplateLoader::storeRow(const std::string& name, const std::string& hash, 
     TemplateStore::store(openDb("store template"), name, hash, text);
 }
 
-void TemplateLoader::closeDatabase() { state().db.reset(); }
+void TemplateLoader::closeDatabase() {
+    state().select.reset();
+    state().db.reset();
+}
 
 bool TemplateLoader::isDatabaseOpen() { return state().db.has_value(); }
 
@@ -89,14 +103,21 @@ void TemplateLoader::readDramaFile() { DramaFile::load(); }
 void TemplateLoader::readLocalizedFile() { TextTable::load(); }
 
 void TemplateLoader::parseGveServerRankReward() {
-    TemplateParsers::parseGveServerRankReward(selectTemplate("gvereward"), state().rankRewards);
+    withTemplate("gvereward",
+                 [](std::string_view xml) { TemplateParsers::parseGveServerRankReward(xml, state().rankRewards); });
 }
 
-void TemplateLoader::parseGVE() { TemplateParsers::parseGve(selectTemplate("gve"), state().gves); }
+void TemplateLoader::parseGVE() {
+    withTemplate("gve", [](std::string_view xml) { TemplateParsers::parseGve(xml, state().gves); });
+}
 
-void TemplateLoader::parseItems() { TemplateParsers::parseItems(selectTemplate("item"), state().items); }
+void TemplateLoader::parseItems() {
+    withTemplate("item", [](std::string_view xml) { TemplateParsers::parseItems(xml, state().items); });
+}
 
-void TemplateLoader::parseMisc() { TemplateParsers::parseMisc(selectTemplate("misc"), state().misc); }
+void TemplateLoader::parseMisc() {
+    withTemplate("misc", [](std::string_view xml) { TemplateParsers::parseMisc(xml, state().misc); });
+}
 
 void TemplateLoader::onInit() {
     initDatabase();

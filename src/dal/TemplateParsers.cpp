@@ -18,9 +18,9 @@ namespace {
     throw engine::TracedError(std::string("template ") + tpl + ": " + what);
 }
 
-// The attributes of one element, read once; lookups give the first attribute of a name, as TinyXML-2
-// does, and integers read as TinyXML-2 reads them (a plain decimal is converted here, anything else by
-// TinyXML-2 itself, so the results are the same).
+// The attributes of one element, read once; lookups give the attribute of a name as TinyXML-2 does (it
+// rejects a document with two attributes of one name), and integers read as TinyXML-2 reads them (a plain
+// decimal is converted here, anything else by TinyXML-2 itself, so the results are the same).
 class Attrs {
 public:
     explicit Attrs(const XMLElement* e) : element_(e) {
@@ -32,9 +32,15 @@ public:
         overflow_ = count_ == kMax;
     }
 
+    // Attributes are mostly read in the order they are written: the search starts after the last match.
     const tinyxml2::XMLAttribute* find(const char* name) const {
-        for (size_t i = 0; i < count_; ++i) {
-            if (names_[i][0] == name[0] && std::strcmp(names_[i], name) == 0) {
+        size_t i = next_;
+        for (size_t k = 0; k < count_; ++k, ++i) {
+            if (i == count_) {
+                i = 0;
+            }
+            if (same(names_[i], name)) {
+                next_ = i + 1;
                 return attrs_[i];
             }
         }
@@ -46,12 +52,25 @@ public:
         return a ? toInt(a) : 0;
     }
 
-    std::optional<std::string> text(const char* name) const {
-        const tinyxml2::XMLAttribute* a = find(name);
-        return a ? std::optional<std::string>(a->Value()) : std::nullopt;
+    // Sets `field` to the attribute's text; leaves it absent when the attribute is missing.
+    void text(const char* name, std::optional<std::string>& field) const {
+        if (const tinyxml2::XMLAttribute* a = find(name)) {
+            field.emplace(a->Value());
+        }
     }
 
 private:
+    static bool same(const char* a, const char* b) {
+        while (*a == *b) {
+            if (*a == '\0') {
+                return true;
+            }
+            ++a;
+            ++b;
+        }
+        return false;
+    }
+
     static int toInt(const tinyxml2::XMLAttribute* a) {
         const char* v = a->Value();
         const char* p = v + (*v == '-' ? 1 : 0);
@@ -75,7 +94,27 @@ private:
     const char* names_[kMax] = {};
     const tinyxml2::XMLAttribute* attrs_[kMax] = {};
     size_t count_ = 0;
+    mutable size_t next_ = 0;
     bool overflow_ = false;
+};
+
+// Records of one parse made in blocks: one allocation holds many records, and each record is shared through
+// a pointer that keeps its block alive.
+template <class T>
+class Blocks {
+public:
+    std::shared_ptr<T> make() {
+        if (used_ == kBlock) {
+            block_ = std::make_shared<T[]>(kBlock);
+            used_ = 0;
+        }
+        return std::shared_ptr<T>(block_, &block_[used_++]);
+    }
+
+private:
+    static constexpr size_t kBlock = 64;
+    std::shared_ptr<T[]> block_;
+    size_t used_ = kBlock;
 };
 
 // Parses and gives the root element; a document that does not parse (or has no root) throws.
@@ -105,30 +144,41 @@ std::vector<DropEntry> readDrops(const XMLElement* drops) {
     list.reserve(countChildren(drops, "item"));
     for (const auto* it = drops->FirstChildElement("item"); it; it = it->NextSiblingElement("item")) {
         const Attrs A_it(it);
-        DropEntry d;
+        DropEntry& d = list.emplace_back();
         d.tplid = A_it.i("tplid");
         d.count = A_it.i("count");
-        d.need_profession = A_it.text("need_profession");
-        list.push_back(std::move(d));
+        A_it.text("need_profession", d.need_profession);
     }
     return list;
 }
 
-std::string requiredIcon(const Attrs& attrs, const char* what, int tplid) {
-    const tinyxml2::XMLAttribute* icon = attrs.find("icon");
-    if (!icon) {
+void readIcon(const Attrs& attrs, std::string& icon, const char* what, int tplid) {
+    const tinyxml2::XMLAttribute* a = attrs.find("icon");
+    if (!a) {
         fail("item", std::string(what) + " " + std::to_string(tplid) + " has no icon");
     }
-    return std::string(icon->Value()) + ".png";
+    const char* v = a->Value();
+    const size_t n = std::strlen(v);
+    icon.reserve(n + 4);
+    icon.assign(v, n);
+    icon.append(".png", 4);
 }
 
+// The fields shared by equips and props, in the order the attributes are usually written.
 void readCommon(const Attrs& A_e, ItemTemplate& t, const char* what) {
     t.tplid = A_e.i("tplid");
-    t.name = A_e.text("name");
-    t.icon = requiredIcon(A_e, what, t.tplid);
-    t.description = A_e.text("description");
+    A_e.text("name", t.name);
+    readIcon(A_e, t.icon, what, t.tplid);
+    A_e.text("description", t.description);
     t.quality = A_e.i("quality");
     t.recyclePrice = A_e.i("recycle_price");
+}
+
+// Stores `t` under `id`, replacing an entry with the same id; ids mostly come in ascending order, so the
+// end of the map is tried first.
+template <class Map, class Ptr>
+void storeById(Map& map, int id, Ptr&& t) {
+    map.insert_or_assign(map.end(), id, std::forward<Ptr>(t));
 }
 
 } // namespace
@@ -140,10 +190,10 @@ void TemplateParsers::parseGve(std::string_view xml, std::map<int, std::shared_p
         const Attrs A_copy(copy);
         auto gve = std::make_shared<GveTemplate>();
         gve->gveId = A_copy.i("gve_id");
-        gve->name = A_copy.text("name");
-        gve->icon = A_copy.text("icon");
+        A_copy.text("name", gve->name);
+        A_copy.text("icon", gve->icon);
         gve->preGveId = A_copy.i("pre_gve_id");
-        gve->recommandScore = A_copy.text("recommand_score");
+        A_copy.text("recommand_score", gve->recommandScore);
         gve->requireGuildLevel = A_copy.i("require_guild_level");
         gve->rewarddropbox = A_copy.i("reward_drop_id");
         gve->rewardhonor = A_copy.i("reward_honor");
@@ -152,25 +202,27 @@ void TemplateParsers::parseGve(std::string_view xml, std::map<int, std::shared_p
             fail("gve", "copy " + std::to_string(gve->gveId) + " has no drops");
         }
         gve->drops = readDrops(drops);
+        gve->monsters.reserve(countChildren(copy, "monster"));
         int position = 0;
         for (const auto* m = copy->FirstChildElement("monster"); m; m = m->NextSiblingElement("monster")) {
             const Attrs A_m(m);
-            GveMonsterTemplate monster;
-            monster.monsterId = ++position;
-            monster.name = A_m.text("name");
-            monster.icon = A_m.text("icon");
-            monster.totalHp = A_m.text("total_hp");
-            monster.attackGuildHonor = A_m.i("attack_guild_honor");
-            monster.killGuildDonate = A_m.i("kill_guild_donate");
+            ++position;
             const XMLElement* mdrops = m->FirstChildElement("drops");
             if (!mdrops) {
                 fail("gve", "monster " + std::to_string(position) + " of copy " + std::to_string(gve->gveId) +
                                 " has no drops");
             }
+            GveMonsterTemplate& monster = gve->monsters.emplace_back();
+            monster.monsterId = position;
+            A_m.text("name", monster.name);
+            A_m.text("icon", monster.icon);
+            A_m.text("total_hp", monster.totalHp);
+            monster.attackGuildHonor = A_m.i("attack_guild_honor");
+            monster.killGuildDonate = A_m.i("kill_guild_donate");
             monster.drops = readDrops(mdrops);
-            gve->monsters.push_back(std::move(monster));
         }
-        gves[gve->gveId] = std::move(gve);
+        const int id = gve->gveId;
+        gves.insert_or_assign(id, std::move(gve));
     }
 }
 
@@ -183,11 +235,13 @@ void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
     if (!equips) {
         fail("item", "no equips element");
     }
+    Blocks<EquipTemplate> equipBlocks;
+    const int equipType = templateItemTypeEquip();
     for (const auto* e = equips->FirstChildElement("equip"); e; e = e->NextSiblingElement("equip")) {
         const Attrs A_e(e);
-        auto t = std::make_shared<EquipTemplate>();
+        std::shared_ptr<EquipTemplate> t = equipBlocks.make();
         t->equip = true;
-        t->type = templateItemTypeEquip();
+        t->type = equipType;
         readCommon(A_e, *t, "equip");
         t->equipType = A_e.i("equip_type");
         t->needLevel = A_e.i("need_level");
@@ -196,16 +250,18 @@ void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
         t->maxGodcastLevel = A_e.i("max_godcast_level");
         t->param1 = A_e.i("param1");
         t->param2 = A_e.i("param2");
-        t->param3 = A_e.text("param3");
+        A_e.text("param3", t->param3);
         t->suit = A_e.i("suitid");
         if (const auto* attrs = e->FirstChildElement("attrs")) {
             t->attrs.reserve(countChildren(attrs, "row"));
             for (const auto* row = attrs->FirstChildElement("row"); row; row = row->NextSiblingElement("row")) {
                 const Attrs A_row(row);
-                t->attrs.push_back({A_row.i("attr"), A_row.i("value")});
+                const int attr = A_row.i("attr");
+                t->attrs.push_back({attr, A_row.i("value")});
             }
         }
-        items.equips[t->tplid] = std::move(t);
+        const int id = t->tplid;
+        storeById(items.equips, id, std::move(t));
     }
 
     items.props.clear();
@@ -213,10 +269,14 @@ void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
     if (!props) {
         fail("item", "no props element");
     }
+    Blocks<PropTemplate> propBlocks;
     for (const auto* p = props->FirstChildElement("prop"); p; p = p->NextSiblingElement("prop")) {
         const Attrs A_p(p);
-        auto t = std::make_shared<PropTemplate>();
+        std::shared_ptr<PropTemplate> t = propBlocks.make();
         t->propType = A_p.i("prop_type");
+        readCommon(A_p, *t, "prop");
+        t->spiritSoul = A_p.i("spirit_soul");
+        t->maxStackCount = A_p.i("max_stack");
         switch (templatePropKind(t->propType)) {
         case TemplatePropKind::BOX:
             t->needLevel = A_p.i("param2");
@@ -241,10 +301,8 @@ void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
         case TemplatePropKind::OTHER:
             break;
         }
-        readCommon(A_p, *t, "prop");
-        t->spiritSoul = A_p.i("spirit_soul");
-        t->maxStackCount = A_p.i("max_stack");
-        items.props[t->tplid] = std::move(t);
+        const int id = t->tplid;
+        storeById(items.props, id, std::move(t));
     }
 }
 
@@ -256,7 +314,8 @@ void TemplateParsers::parseMisc(std::string_view xml, MiscRecord& misc) {
     for (const auto* s = root->FirstChildElement("switch"); s; s = s->NextSiblingElement("switch")) {
         const Attrs A_s(s);
         if (const tinyxml2::XMLAttribute* name = A_s.find("name")) {
-            misc.switchFlags[name->Value()] = A_s.i("value");
+            const int value = A_s.i("value");
+            misc.switchFlags.insert_or_assign(misc.switchFlags.end(), std::string(name->Value()), value);
         }
     }
 
@@ -270,7 +329,7 @@ void TemplateParsers::parseMisc(std::string_view xml, MiscRecord& misc) {
         if (!name || !value) {
             continue; // an entry without a name or a value stores nothing
         }
-        misc.configs[name] = value;
+        misc.configs.insert_or_assign(misc.configs.end(), std::string(name), value);
         const std::string_view n(name);
         if (n == "scratch_tickets_config") {
             misc.scratchInfoList = StringUtils::split(value);

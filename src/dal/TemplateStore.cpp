@@ -9,13 +9,30 @@ bool TemplateStore::createTable(SqliteDatabase& db, std::string& reason) {
 }
 
 std::string TemplateStore::selectText(SqliteDatabase& db, std::string_view name) {
-    const std::string context = "select template " + std::string(name) + " fail";
-    SqliteStatement stmt = db.prepare("SELECT name, luaCode FROM templates WHERE name = ?1", context);
-    stmt.bindText(1, name);
-    if (!stmt.step()) {
+    TextSelect select;
+    return std::string(select.select(db, name));
+}
+
+std::string_view TemplateStore::TextSelect::select(SqliteDatabase& db, std::string_view name) {
+    std::string context = "select template " + std::string(name) + " fail";
+    if (!stmt_) {
+        stmt_.emplace(db.prepare("SELECT name, luaCode FROM templates WHERE name = ?1", context));
+    } else {
+        stmt_->reset();
+        stmt_->setContext(std::move(context));
+    }
+    stmt_->bindText(1, name);
+    if (!stmt_->step()) {
+        stmt_->reset();
         throw engine::TracedError("template not found: " + std::string(name));
     }
-    return stmt.columnText(1);
+    return stmt_->columnView(1);
+}
+
+void TemplateStore::TextSelect::done() noexcept {
+    if (stmt_) {
+        stmt_->reset();
+    }
 }
 
 std::vector<std::pair<std::string, std::string>> TemplateStore::selectNamesAndHashes(SqliteDatabase& db) {

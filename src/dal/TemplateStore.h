@@ -3,6 +3,7 @@
 
 #include "dal/SqliteDb.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,19 @@ namespace TemplateStore {
 bool createTable(SqliteDatabase& db, std::string& reason);
 // The text (`luaCode`) of the row named `name`; throws when the query fails or the row is missing.
 std::string selectText(SqliteDatabase& db, std::string_view name);
+
+// The selection of one row's text by name, prepared once and run for several names on one database.
+class TextSelect {
+public:
+    // The text of the row named `name`, without a copy: valid until the next select or done(). Throws when
+    // the query fails or the row is missing.
+    std::string_view select(SqliteDatabase& db, std::string_view name);
+    // Ends the current selection, so that the statement holds no read lock.
+    void done() noexcept;
+
+private:
+    std::optional<SqliteStatement> stmt_;
+};
 // Name and hash of every row, in the order the database gives them; throws on a failing query.
 std::vector<std::pair<std::string, std::string>> selectNamesAndHashes(SqliteDatabase& db);
 // Insert-or-replace of one row; throws with the database's error text on failure.
