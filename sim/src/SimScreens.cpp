@@ -447,9 +447,9 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
         std::string key = c.key;
         std::function<void()> onTap;
         if (type == WindowsType::WINDOWS_UPGRADE && key == "upgrade") {
+            // The window stays open after the upgrade: its close button is the guides' next target.
             onTap = [this] {
                 if (s_->menuBuilding) ++s_->buildingLevels[s_->menuBuilding];
-                closeWindow(WindowsType::WINDOWS_UPGRADE);
             };
         }
         auto btn = makeButton(title + "_" + key, engine::Size(130, 48), key, c.centred, std::move(onTap));

@@ -408,9 +408,13 @@ TEST_F(Sim, TappingARegisteredControlReachesTheNativeControl) {
     ASSERT_TRUE(btn);
     director->tap(btn->convertToWorldSpace(engine::Vec2(10, 10)));
     EXPECT_EQ(game.buildingLevel(BuildingType::COUNCIL), 2);
+    // The upgrade window stays open with its close button, the building guides' last target.
+    engine::NodePtr close = g_CppFun(F::MAIN_GET_BUILDING_UPGRADE_CLOSE_BTN).asNode();
+    ASSERT_TRUE(close);
+    director->tap(close->convertToWorldSpace(engine::Vec2(10, 10)));
     EXPECT_FALSE(game.isWindowOpen(WindowsType::WINDOWS_UPGRADE));
-    EXPECT_EQ(game.tappedControls(),
-              (std::vector<std::string>{"building_menu_upgrade", "WINDOWS_UPGRADE_upgrade"}));
+    EXPECT_EQ(game.tappedControls(), (std::vector<std::string>{"building_menu_upgrade", "WINDOWS_UPGRADE_upgrade",
+                                                               "WINDOWS_UPGRADE_close"}));
     // A tap that changes the screen: the battle starts on the next frame, and its hook is called then.
     int battles = 0;
     native::layerHooks().onGameSceneEnter = [&](const engine::NodePtr&) { ++battles; };
