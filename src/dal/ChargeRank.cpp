@@ -43,11 +43,14 @@ void onStateUpdate(native::Packet& p) {
     const int64_t closeLeft = p.readLong();
     const int64_t retain = p.readLong();
     const uint32_t limit = p.readUInt();
+    int64_t closeTime = 0;
+    if (__builtin_add_overflow(closeLeft, engine::Director::getInstance()->now(), &closeTime))
+        throw native::PacketError("SC_CHARGERANKING_STATE_UPDATE: seconds until closing out of range");
     ChargeRank::_openLeftTime = openLeft;
     ChargeRank::_closeLeftTime = closeLeft;
     ChargeRank::_retainTimeAfterEnd = retain;
     ChargeRank::_rewardLimit = limit;
-    ChargeRank::_closeTime = closeLeft + engine::Director::getInstance()->now();
+    ChargeRank::_closeTime = closeTime;
     ChargeRank::_chargeRankInfos.clear();
 }
 

@@ -5,12 +5,22 @@
 #include <engine/Director.h>
 
 #include <algorithm>
+#include <string>
 
 using protocol::WireType;
 
 namespace {
 
 int64_t localNow() { return engine::Director::getInstance()->now(); }
+
+// Seconds from now made absolute against the local clock at the moment of reading; a count that no clock
+// time can hold is a malformed reply.
+int64_t absoluteTime(int64_t secondsFromNow, const char* what) {
+    int64_t t = 0;
+    if (__builtin_add_overflow(secondsFromNow, localNow(), &t))
+        throw native::PacketError(std::string("SC_GVE_OPEN_WINDOW_RESPONSE: ") + what + " out of range");
+    return t;
+}
 
 std::vector<gve::drops> readDrops(native::Packet& p) {
     std::vector<gve::drops> list;
@@ -54,11 +64,8 @@ void onOpenWindowResponse(native::Packet& p) {
     info.GVE_tomorrow_id = p.readUInt();
     info.now_count = p.readUInt();
     info.buy_count = p.readUInt();
-    // Seconds from now, made absolute against the local clock at the moment of reading.
-    const int64_t settleIn = p.readLong();
-    info.settleTime = settleIn + localNow();
-    const int64_t nextIn = p.readLong();
-    info.nextTime = nextIn + localNow();
+    info.settleTime = absoluteTime(p.readLong(), "seconds until settlement");
+    info.nextTime = absoluteTime(p.readLong(), "seconds until the next refresh");
     std::vector<uint32_t> cleared;
     const uint16_t n = p.readUShort();
     cleared.reserve(n);

@@ -4,6 +4,8 @@
 
 #include "dal/ChargeRank.h"
 
+#include <limits>
+
 using protocol::WireType;
 
 TEST_F(ModelScenario, StateUpdateSetsTheTimesAndEmptiesTheListWithoutAnEvent) {
@@ -36,6 +38,21 @@ TEST_F(ModelScenario, StateUpdateSetsTheTimesAndEmptiesTheListWithoutAnEvent) {
     trace.clear();
     ChargeRank::refreshChargeRankInfos();
     EXPECT_EQ(trace.back(), "send CS_CHARGE_RANK_LIST(" + std::to_string(vsn) + ")");
+}
+
+TEST_F(ModelScenario, StateUpdateWithAClosingNoClockCanHoldIsAnErrorAndChangesNothing) {
+    connectAndLogin();
+    const int64_t closeBefore = ChargeRank::_closeTime;
+    const uint32_t limitBefore = ChargeRank::_rewardLimit;
+    auto& c = player().chargeRank;
+    c.closeAt = std::numeric_limits<int64_t>::max();
+    c.rewardLimit = limitBefore + 1;
+    pushToClient(protocol::SC_CHARGERANKING_STATE_UPDATE, server::packets::chargeRankState(c, 0));
+    barrier();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("seconds until closing out of range"), std::string::npos) << errors[0];
+    EXPECT_EQ(ChargeRank::_closeTime, closeBefore);
+    EXPECT_EQ(ChargeRank::_rewardLimit, limitBefore);
 }
 
 TEST_F(ModelScenario, ListReplyReplacesTheListInWireOrder) {

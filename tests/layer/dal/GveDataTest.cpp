@@ -4,6 +4,8 @@
 
 #include "dal/GVE.h"
 
+#include <limits>
+
 using protocol::WireType;
 
 namespace {
@@ -62,6 +64,23 @@ TEST_F(ModelScenario, WindowReplyStoresAbsoluteTimesAndFiresOnlyEnterGVE) {
     EXPECT_EQ(GVE::getProgressById(2)->wave_id, 1u);
     EXPECT_FALSE(GVE::getProgressById(4).has_value());
     EXPECT_FALSE(GVE::getProgressById(0).has_value());
+}
+
+TEST_F(ModelScenario, WindowReplyWithATimeNoClockCanHoldIsAnErrorAndStoresNothing) {
+    connectAndLogin();
+    int enter = 0;
+    GVE::evtEnterGVE.attachRaw([&](const gve::GVEInfo&) { ++enter; });
+    auto& g = player().gve;
+    for (int64_t settle : {std::numeric_limits<int64_t>::max(), int64_t{3600}}) {
+        g.settleAt = settle;
+        pushToClient(protocol::SC_GVE_OPEN_WINDOW_RESPONSE, server::packets::gveWindow(player(), 0));
+    }
+    barrier();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("seconds until settlement out of range"), std::string::npos) << errors[0];
+    EXPECT_EQ(enter, 1);
+    ASSERT_TRUE(GVE::GVEInfo.has_value());
+    EXPECT_EQ(GVE::GVEInfo->settleTime, localClock + 3600);
 }
 
 TEST_F(ModelScenario, AttackStartsTheBattleAndTheProgressUpdateCarriesNoKiller) {
