@@ -118,7 +118,7 @@ void NativeGame::pickUpWeapon() {
     s_->weaponOnMap = false;
     if (s_->weaponProp) s_->weaponProp->removeFromParent();
     s_->weaponProp = nullptr;
-    s_->gridItems.insert(20);
+    if (s_->gridItems.insert(20).second) fireBagUpdate(); // the weapon goes into the bag
 }
 bool NativeGame::monstersActive() const { return s_->monstersActive; }
 bool NativeGame::mapClickEnabled() const { return s_->mapClick; }
@@ -171,8 +171,8 @@ void NativeGame::setQuestFinished(int id, bool finished) {
     else s_->questsFinished.erase(id);
 }
 void NativeGame::setGridItem(int grid, bool has) {
-    if (has) s_->gridItems.insert(grid);
-    else s_->gridItems.erase(grid);
+    bool changed = has ? s_->gridItems.insert(grid).second : s_->gridItems.erase(grid) > 0;
+    if (changed) fireBagUpdate();
 }
 bool NativeGame::gridHasItem(int grid) const { return s_->gridItems.count(grid) > 0; }
 void NativeGame::equipWeaponFromGrid(int grid) {

@@ -379,6 +379,7 @@ TEST_F(Sim, NativeFiredEventsAndLayerNotices) {
     EXPECT_TRUE(game.nicknameDialogOpen());
     game.setNickName("Aria");
     game.equipWeaponFromGrid(20);
+    game.setGridItem(20, false); // no change: no event
     game.fireHoroscopeBagUpdate();
     game.confirmMelt();
     game.bindServerLink();
@@ -388,6 +389,12 @@ TEST_F(Sim, NativeFiredEventsAndLayerNotices) {
     EXPECT_EQ(guild, game.window(WindowsType::WINDOWS_GUILD));
     EXPECT_EQ(fired,
               (std::vector<std::string>{"barrack", "nick", "bag", "horoscope", "melt", "bind", "chargeRank"}));
+    // The weapon picked up on the map goes into the bag: a bag change like any other.
+    fired.clear();
+    game.enterMap();
+    game.pickUpWeapon();
+    game.setGridItem(3, true);
+    EXPECT_EQ(fired, (std::vector<std::string>{"bag", "bag"}));
 
     g_CppFun(F::NOVICE_SET_C_NVOICE_STEP, 7);
     g_CppFun(F::COMPLETE_LAST_FORCE_NOVICE);

@@ -125,7 +125,7 @@ public:
     bool questHeld(int questId) const;
     void setQuestFinished(int questId, bool finished);
 
-    // Bag: grid items and the worn weapon.
+    // Bag: grid items and the worn weapon. Every change of the bag fires the guide state's bag event.
     void setGridItem(int grid, bool hasItem);
     bool gridHasItem(int grid) const;
     // Moves the item of the grid onto the hero and fires the guide state's bag event.
