@@ -39,6 +39,11 @@ std::optional<SqliteDatabase> SqliteDatabase::open(const std::string& path, bool
     return SqliteDatabase(db);
 }
 
+bool SqliteDatabase::hasTable(const char* name) const {
+    return sqlite3_table_column_metadata(db_, "main", name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
 bool SqliteDatabase::exec(const char* sql, std::string& reason) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);

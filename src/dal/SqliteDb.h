@@ -24,6 +24,8 @@ public:
     // Opens (creating when `create`) the file; on failure gives no database and sets `reason`.
     static std::optional<SqliteDatabase> open(const std::string& path, bool create, std::string& reason);
 
+    // Whether the main database has a table of that name (false also when the schema cannot be read).
+    bool hasTable(const char* name) const;
     // Runs SQL without parameters; false with `reason` on failure.
     bool exec(const char* sql, std::string& reason);
     // Prepares one statement; throws std::runtime_error with `context` and the database's text on failure.

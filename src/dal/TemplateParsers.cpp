@@ -91,8 +91,8 @@ private:
 
     static constexpr size_t kMax = 24;
     const XMLElement* element_;
-    const char* names_[kMax] = {};
-    const tinyxml2::XMLAttribute* attrs_[kMax] = {};
+    const char* names_[kMax]; // the first count_ are set
+    const tinyxml2::XMLAttribute* attrs_[kMax];
     size_t count_ = 0;
     mutable size_t next_ = 0;
     bool overflow_ = false;

@@ -3,6 +3,10 @@
 #include <engine/Error.h>
 
 bool TemplateStore::createTable(SqliteDatabase& db, std::string& reason) {
+    // The check reads the schema only; the creation compiles a statement that then does nothing.
+    if (db.hasTable("templates")) {
+        return true;
+    }
     return db.exec("CREATE TABLE IF NOT EXISTS templates (name TEXT NOT NULL PRIMARY KEY, hash TEXT NOT NULL, "
                    "luaCode TEXT NOT NULL)",
                    reason);
