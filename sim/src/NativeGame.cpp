@@ -206,6 +206,8 @@ std::vector<std::string> NativeGame::openedNativePanels() const { return s_->pan
 void NativeGame::setNickName(const std::string& name) {
     s_->nickname = name;
     s_->nicknameDialog = false;
+    if (s_->nicknameDialogNode) s_->nicknameDialogNode->removeFromParent();
+    s_->nicknameDialogNode = nullptr;
     native::callLayer::evtNickName();
 }
 void NativeGame::fireBagUpdate() { native::callLayer::evtBagUpdate(); }

@@ -79,6 +79,7 @@ struct NativeGame::State {
     std::optional<int> stepMirror;
     bool lastForcedDone = false;
     bool nicknameDialog = false;
+    engine::NodePtr nicknameDialogNode;
     std::string nickname;
     std::vector<std::string> panels;
     std::vector<std::string> taps;

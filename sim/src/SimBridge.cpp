@@ -312,7 +312,26 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     // Quests, guides and the tutorial.
     case F::QUEST_CHECK_FINISH: return BridgeValue(s.questsFinished.count(static_cast<int>(argInt(id, args, 0))) > 0);
     case F::QUEST_CHECK_EXIST: return BridgeValue(questHeld(static_cast<int>(argInt(id, args, 0))));
-    case F::NICK_NAME: s.nicknameDialog = true; return {};
+    case F::NICK_NAME: {
+        s.nicknameDialog = true;
+        if (!s.scene || (s.nicknameDialogNode && s.nicknameDialogNode->isRunning())) return {};
+        // A dialog above the screen; its OK button sets a name as the player would.
+        engine::Size win = engine::Director::getInstance()->getWinSize();
+        engine::Size size(360, 180);
+        auto dialog = art::box(art::WINDOW_BG, size, "");
+        dialog->setName("NicknameDialog");
+        dialog->setPosition(win.width / 2 - size.width / 2, win.height / 2 - size.height / 2);
+        auto caption = engine::Label::createWithSystemFont("Choose your name", "", 18);
+        caption->setAnchorPoint(engine::Vec2(0, 1));
+        caption->setPosition(16, size.height - 10);
+        dialog->addChild(caption);
+        auto ok = makeButton("nickname_ok", engine::Size(120, 48), "OK", false, [this] { setNickName("Hero"); });
+        ok->setPosition(size.width / 2 - 60, 20);
+        dialog->addChild(ok);
+        s.scene->addChild(dialog, 100 + static_cast<int>(s.windows.size()));
+        s.nicknameDialogNode = dialog;
+        return {};
+    }
     case F::NOVICE_GET_C_PAUSE_STATE: return BridgeValue(flag(NativeFlag::TUTORIAL_PAUSE_STATE));
     case F::NOVICE_SET_C_PAUSE_STATE: setFlag(NativeFlag::TUTORIAL_PAUSE_STATE, argFlag(id, args, 0)); return {};
     case F::NOVICE_SET_C_NVOICE_STEP: s.stepMirror = static_cast<int>(argInt(id, args, 0)); return {};

@@ -539,6 +539,22 @@ TEST_F(Sim, PansWalksAndTheDragDemonstrationTakeTheirTime) {
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
+TEST_F(Sim, NicknameDialogOpensOnScreenAndItsOkFiresTheEvent) {
+    int fired = 0;
+    native::layerHooks().evtNickName = [&] { ++fired; };
+    game.enterMap();
+    g_CppFun(F::NICK_NAME);
+    engine::NodePtr dialog = game.scene()->getChildByName("NicknameDialog");
+    ASSERT_TRUE(dialog);
+    engine::NodePtr ok = dialog->getChildByName("nickname_ok");
+    ASSERT_TRUE(ok);
+    director->tap(ok->convertToWorldSpace(engine::Vec2(10, 10)));
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(game.nicknameDialogOpen());
+    EXPECT_FALSE(game.scene()->getChildByName("NicknameDialog"));
+    native::resetLayerHooks();
+}
+
 TEST_F(Sim, AssetLoaderDialoguePlayerAndLevelScriptFunctions) {
     game.enterMap();
     std::vector<bool> results;
