@@ -156,9 +156,9 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
     // report at the same point).
     active.touch->moveTo(windowPoint);
     for (auto& l : active.claimers) {
-        if (!l->registered_) continue;
-        NodePtr n = l->node_.lock();
-        if (!n) continue;
+        // A claimer whose node is out of the scene (or that is disabled) hears nothing meanwhile; it keeps
+        // its claim, so a node moved back in the meantime hears the rest of the touch.
+        if (!Impl::live(l)) continue;
         std::function<void(Touch*)> cb;
         switch (phase) {
         case TouchPhase::MOVED: cb = l->onTouchMoved; break;

@@ -149,6 +149,20 @@ TEST_F(TouchDispatchTest, ListenersOutsideTheRunningSceneOrDisabledAreSkipped) {
     EXPECT_EQ(d->getEventDispatcher().listenerCount(), 3u);
 }
 
+TEST_F(TouchDispatchTest, AClaimerOutOfTheSceneHearsNothingUntilItIsBack) {
+    listen(button, "button", {.claim = true});
+    listen(back, "back", {.claim = true});
+    d->touchBegan({0, 0});
+    log.clear();
+    panel->removeFromParentAndCleanup(false);
+    d->touchMoved({1, 0});
+    EXPECT_EQ(log, (Events{"back.moved"}));
+    scene->addChild(panel, 1);
+    d->touchMoved({2, 0});
+    d->touchEnded({2, 0});
+    EXPECT_EQ(log, (Events{"back.moved", "button.moved", "back.moved", "button.ended", "back.ended"}));
+}
+
 TEST_F(TouchDispatchTest, RemovalAndAdditionDuringDispatch) {
     // badge removes panel (and with it button and below) and adds a listener on back: neither the removed
     // ones nor the new one hear this touch.
