@@ -104,18 +104,24 @@ TEST_F(ScrollViewTest, NonSwallowingImageViewInsideLetsTheViewScroll) {
     EXPECT_EQ(beneathTouches, 0); // the view swallows
 }
 
-TEST_F(ScrollViewTest, ImageViewAboveTheViewSwallowsOrNot) {
+TEST_F(ScrollViewTest, ImageViewOrButtonAboveTheViewSwallowsOrNot) {
     auto image = ImageView::create(writePng("cover.png", 200, 200));
     image->setTouchEnabled(true);
-    image->setPosition(200, 200); // covers the whole view
-    scene->addChild(image);
+    auto coverButton = Button::create(writePng("cover.png", 200, 200));
+    for (const WidgetPtr& cover : {WidgetPtr(image), WidgetPtr(coverButton)}) {
+        SCOPED_TRACE(cover->getDescription());
+        view->jumpToTop();
+        cover->setPosition(200, 200); // covers the whole view
+        scene->addChild(cover);
 
-    drag({150, 150}, {150, 230});
-    EXPECT_FLOAT_EQ(innerY(), -400.f);
+        drag({150, 150}, {150, 230});
+        EXPECT_FLOAT_EQ(innerY(), -400.f);
 
-    image->setSwallowTouches(false);
-    drag({150, 150}, {150, 230});
-    EXPECT_FLOAT_EQ(innerY(), -320.f);
+        cover->setSwallowTouches(false);
+        drag({150, 150}, {150, 230});
+        EXPECT_FLOAT_EQ(innerY(), -320.f);
+        cover->removeFromParent();
+    }
 }
 
 TEST_F(ScrollViewTest, ClippedContentIsNotHit) {
