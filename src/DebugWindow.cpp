@@ -9,6 +9,10 @@
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 
+namespace {
+int g_overlaysShown = 0;
+} // namespace
+
 void showDebugWindow(const std::string& text) {
     engine::Director* director = engine::Director::getInstance();
     std::shared_ptr<engine::Scene> scene = director->getRunningScene();
@@ -31,6 +35,13 @@ void showDebugWindow(const std::string& text) {
     label->setAnchorPoint(engine::Vec2(0, 1));
     label->setPosition(DebugWindow::TEXT_X, DebugWindow::TEXT_Y);
     layer->addChild(label);
+
+    // An overlay that leaves without its touch (its scene was replaced meanwhile) cannot be touched any
+    // more: when the last one shown goes, the loop resumes rather than stay paused for good.
+    ++g_overlaysShown;
+    layer->onExitCallback = [] {
+        if (--g_overlaysShown == 0) engine::Director::getInstance()->resume();
+    };
 
     // Any touch that begins resumes the loop and removes the overlay, and is left unclaimed so that it
     // reaches whatever lies beneath (another overlay, a control).

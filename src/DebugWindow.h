@@ -5,7 +5,8 @@
 #include <string>
 
 // Pauses the main loop and shows the overlay with the text. With no running scene there is nothing to show
-// it on and nothing that could resume the loop: the game is then neither paused nor given an overlay.
+// it on and nothing that could resume the loop: the game is then neither paused nor given an overlay. Overlays
+// that leave with a replaced scene before their touch resume the loop when the last of them goes.
 void showDebugWindow(const std::string& text);
 
 // Geometry and look of the overlay.

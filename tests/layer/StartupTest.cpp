@@ -220,6 +220,25 @@ TEST_F(StartedLayer, PausedGameRunsNoTimersUntilTheTouch) {
     EXPECT_GT(ticks, 0);
 }
 
+TEST_F(StartedLayer, AnOverlayWhoseSceneIsReplacedDoesNotLeaveTheGamePaused) {
+    // The native game switches scenes on the next frame; an error in the same frame puts its overlay on the
+    // scene that is about to leave.
+    makeScene();
+    auto next = engine::Scene::create();
+    engine::guard([&] {
+        director->replaceScene(next);
+        throw engine::TracedError("error while the scene changes");
+    });
+    ASSERT_EQ(overlays().size(), 1u);
+    director->stepFrame(); // the switch: the overlay goes with the old scene
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_FALSE(director->isPaused()) << "no overlay is left that a touch could remove";
+    int ticks = 0;
+    next->schedule([&](float) { ++ticks; }, 0.f);
+    director->advance(0.1);
+    EXPECT_GT(ticks, 0);
+}
+
 TEST_F(StartedLayer, WithoutARunningSceneTheErrorIsLoggedAndTheGameIsNotPaused) {
     ASSERT_EQ(director->getRunningScene(), nullptr);
     engine::guard([] { throw engine::TracedError("early"); });
