@@ -121,6 +121,8 @@ ActionManager::~ActionManager() = default;
 void ActionManager::addAction(const ActionPtr& action, Node* target, bool paused) {
     if (!action) throw EngineError("addAction: the action is null");
     if (!target) throw EngineError("addAction: the target is null");
+    // An action that cannot start on this node (e.g. Animate on a non-sprite) throws here and is not kept.
+    action->startWithTarget(target);
     Impl::Target* t = impl_->find(target);
     if (!t) {
         auto owned = std::make_unique<Impl::Target>();
@@ -134,7 +136,6 @@ void ActionManager::addAction(const ActionPtr& action, Node* target, bool paused
     t->slots.push_back({action, false});
     ++t->live;
     ++impl_->total;
-    action->startWithTarget(target);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -217,9 +218,18 @@ void ActionManager::update(float dt) {
         for (size_t j = 0; j < m; ++j) {
             if (t->slots[j].removed) continue;
             Action* a = t->slots[j].action.get();
-            guardCall([&] { a->step(dt); });
+            bool failed = false;
+            guardCall([&] {
+                try {
+                    a->step(dt);
+                } catch (...) {
+                    failed = true;
+                    throw;
+                }
+            });
             if (t->slots[j].removed) continue;
-            if (a->isDone()) im.removeSlot(t, j, true);
+            // One that failed (e.g. a part that cannot start on the node) is reported once and dropped.
+            if (failed || a->isDone()) im.removeSlot(t, j, true);
             if (t->dead || t->paused) break;
         }
     }

@@ -196,6 +196,24 @@ TEST_F(ActionTest, CallbacksMayStopActionsAndRemoveTheirNode) {
     setErrorHandler(nullptr);
 }
 
+TEST_F(ActionTest, AnActionThatCannotStartOnItsNodeIsOneErrorAndIsNotKept) {
+    auto tex = std::make_shared<Texture2D>(Image(4, 4));
+    auto anim = Animation::createWithSpriteFrames({SpriteFrame::create(tex, Rect(0, 0, 4, 4))}, 0.5f);
+    // Animate needs a sprite: run directly it throws and leaves nothing behind.
+    EXPECT_THROW(node->runAction(Animate(anim)), EngineError);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    // As a part, the failure is reported once and the whole action goes.
+    int errors = 0;
+    setErrorHandler([&](const std::string&, const std::string&) { ++errors; });
+    bool after = false;
+    node->runAction(Sequence({Animate(anim), CallFunc([&] { after = true; })}));
+    d->advance(1.0);
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    setErrorHandler(nullptr);
+}
+
 TEST_F(ActionTest, ActionsPauseWithTheirNodeAndByTag) {
     auto n = Node::create();
     auto a = MoveBy(1.f, {60, 0});
