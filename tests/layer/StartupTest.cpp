@@ -15,11 +15,16 @@
 #include "ScriptBridge.h"
 #include "lang/Language.h"
 
+#include "dal/Novice.h"
+
 #include "sim/NativeGame.h"
 
+#include "native/AssetsLoader.h"
 #include "native/Bridge.h"
+#include "native/Drama.h"
 #include "native/Hooks.h"
 
+#include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Error.h"
 #include "engine/EventDispatcher.h"
@@ -35,6 +40,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,6 +160,57 @@ TEST_F(StartedLayer, ErrorFromTouchTimerAndHookReachesTheHandlerOnceWithLogBlock
         // The touch goes on: the overlay is gone and the game runs again.
         director->tap(engine::Vec2(1, 1));
         EXPECT_TRUE(overlays().empty());
+        EXPECT_FALSE(director->isPaused());
+    }
+}
+
+TEST_F(StartedLayer, ErrorFromTheOtherEntriesReachesTheHandlerOnce) {
+    // Table: an entry from outside whose layer callback raises, and how the native game or the engine runs it.
+    const std::string message = "entry failed: 100%";
+    auto raise = [message] { throw engine::TracedError(message); };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"action", [&] {
+             scene->runAction(engine::Sequence({engine::DelayTime(0.05f), engine::CallFunc(raise)}));
+             director->advance(0.1);
+         }},
+        {"asset loader, later", [&] {
+             game.setPackagePresent("ui_gve", false);
+             native::assetsLoader::checkWithDownloadWindow({"ui_gve"}, [&](bool) { raise(); });
+             director->stepFrame();
+             director->stepFrame();
+         }},
+        {"asset loader, at once",
+         [&] { native::assetsLoader::checkWithDownloadWindow({"ui_common"}, [&](bool) { raise(); }); }},
+        {"dialogue end", [&] {
+             native::playDrama(2, [&](int) { raise(); });
+             game.endDrama();
+         }},
+        {"native-fired event", [&] {
+             Novice::evtBagUpdate.attachRawOnce(raise);
+             game.fireBagUpdate();
+         }},
+        {"guide request", [&] {
+             ScriptBridge::setGuideRequestDispatcher([&](int, const native::BridgeValue&) { raise(); });
+             game.requestGuide(5, native::BridgeValue("m"));
+             ScriptBridge::setGuideRequestDispatcher({});
+         }},
+    };
+    makeScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::clearCaptured();
+        unsigned before = engine::errorCount();
+        EXPECT_NO_THROW(c.run());
+        EXPECT_EQ(engine::errorCount() - before, 1u);
+        int errorLines = 0;
+        for (const auto& l : engine::Log::captured())
+            if (l == std::string("CPP ERROR: ") + message + "\n") ++errorLines;
+        EXPECT_EQ(errorLines, 1);
+        EXPECT_EQ(overlays().size(), 1u);
+        director->tap(engine::Vec2(1, 1));
         EXPECT_FALSE(director->isPaused());
     }
 }
