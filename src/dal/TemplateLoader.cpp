@@ -14,7 +14,7 @@ namespace {
 
 struct State {
     std::optional<SqliteDatabase> db;
-    // The prepared selection of the open database (declared after it, so it is finalized first).
+    // The prepared selection on the open database (declared after it, so it is finalized first).
     std::optional<TemplateStore::TextSelect> select;
     std::map<int, std::shared_ptr<const GveTemplate>> gves;
     ItemTemplates items;
@@ -36,13 +36,13 @@ void withTemplate(const char* name, Parse&& parse) {
         throw engine::TracedError(std::string("select template ") + name + " fail: database not open");
     }
     if (!s.select) {
-        s.select.emplace();
+        s.select.emplace(*s.db);
     }
     struct Done {
         TemplateStore::TextSelect& select;
         ~Done() { select.done(); }
     } done{*s.select};
-    parse(s.select->select(*s.db, name));
+    parse(s.select->select(name));
 }
 
 } // namespace

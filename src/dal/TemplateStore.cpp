@@ -13,14 +13,14 @@ bool TemplateStore::createTable(SqliteDatabase& db, std::string& reason) {
 }
 
 std::string TemplateStore::selectText(SqliteDatabase& db, std::string_view name) {
-    TextSelect select;
-    return std::string(select.select(db, name));
+    TextSelect select(db);
+    return std::string(select.select(name));
 }
 
-std::string_view TemplateStore::TextSelect::select(SqliteDatabase& db, std::string_view name) {
+std::string_view TemplateStore::TextSelect::select(std::string_view name) {
     std::string context = "select template " + std::string(name) + " fail";
     if (!stmt_) {
-        stmt_.emplace(db.prepare("SELECT name, luaCode FROM templates WHERE name = ?1", context));
+        stmt_.emplace(db_.prepare("SELECT name, luaCode FROM templates WHERE name = ?1", context));
     } else {
         stmt_->reset();
         stmt_->setContext(std::move(context));
