@@ -28,7 +28,7 @@ void MessageQueue::pump() {
     while (!held_ && !open_ && !queue_.empty()) {
         Message next = std::move(queue_.front());
         queue_.pop_front();
-        if (next.kind == Message::Kind::GUIDE_REQUEST) open_ = next;
+        if (next.kind == Message::Kind::GUIDE_REQUEST && next.awaitsFinish) open_ = next;
         shown_.push_back(next);
         if (presenter_) presenter_(shown_.back());
     }

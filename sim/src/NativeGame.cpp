@@ -223,11 +223,21 @@ void NativeGame::openChargeRankWindow() { native::callLayer::ChargeRankWindow_op
 void NativeGame::bindServerLink() { native::callLayer::FrontServer_bindToExist(); }
 
 native::MessageQueue& NativeGame::messageQueue() { return s_->queue; }
+namespace {
+// Guide types whose requests the layer starts nothing for, or a guide that never reports (13), and values
+// outside the type list: the native game does not wait for their finish report.
+bool getsFinishReport(int guideType) {
+    static const std::set<int> unreported{11, 13, 21, 26, 31, 32};
+    return guideType >= 0 && guideType <= 33 && unreported.count(guideType) == 0;
+}
+} // namespace
+
 void NativeGame::requestGuide(int guideType, const native::BridgeValue& message) {
     native::MessageQueue::Message m;
     m.kind = native::MessageQueue::Message::Kind::GUIDE_REQUEST;
     m.guideType = guideType;
     m.payload = message;
+    m.awaitsFinish = getsFinishReport(guideType);
     s_->queue.push(std::move(m));
 }
 

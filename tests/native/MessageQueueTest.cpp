@@ -52,4 +52,17 @@ TEST(MessageQueue, PresenterThatFinishesAtOnceLetsTheNextOneThrough) {
     EXPECT_FALSE(q.hasOpenRequest());
 }
 
+TEST(MessageQueue, ARequestThatGetsNoFinishReportDoesNotBlockTheQueue) {
+    std::vector<int> shown;
+    native::MessageQueue q([&](const Msg& m) { shown.push_back(m.guideType); });
+    Msg unreported = request(13, "x");
+    unreported.awaitsFinish = false;
+    q.push(unreported);
+    q.push(request(3, "b"));
+    q.push(request(4, "c"));
+    EXPECT_EQ(shown, (std::vector<int>{13, 3})) << "3 is open and waits for its report";
+    EXPECT_TRUE(q.finish(native::BridgeValue("b")));
+    EXPECT_EQ(shown, (std::vector<int>{13, 3, 4}));
+}
+
 } // namespace

@@ -357,6 +357,20 @@ TEST_F(Sim, MessageQueueDeliversGuideRequestsUntilFinishedAndHeld) {
     EXPECT_EQ(requests[1].second, BridgeValue("second"));
     g_CppFun(F::MAIN_MESSAGE_QUEUE_RESUME); // running queue: nothing
     EXPECT_FALSE(game.messageQueue().isHeld());
+    g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, requests[1].second);
+
+    // Table: guide types that never get a finish report (no branch, or the troop-trait guide) and a value
+    // outside the list do not keep the next request waiting; a reported type does.
+    for (int type : {11, 13, 21, 26, 31, 32, 99, 4}) {
+        SCOPED_TRACE(type);
+        requests.clear();
+        game.requestGuide(type, BridgeValue("t"));
+        game.requestGuide(3, BridgeValue("next"));
+        EXPECT_EQ(requests.size(), type == 4 ? 1u : 2u);
+        g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, requests.back().second);
+        if (type == 4) g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, BridgeValue("next"));
+        EXPECT_FALSE(game.messageQueue().hasOpenRequest());
+    }
     native::resetLayerHooks();
 }
 

@@ -2,7 +2,7 @@
 // Contract the layer relies on: hold() (bridge id 27) keeps the next message back; release() (id 29) lets
 // messages flow again, once, however often the queue was held, and does nothing on a running queue; a guide
 // request stays open until its finish report (id 44) names its message, and no later message is shown while
-// one is open.
+// one is open. A request of a type the layer never reports on does not wait for a report.
 #pragma once
 
 #include "native/BridgeValue.h"
@@ -22,6 +22,8 @@ public:
         Kind kind = Kind::POPUP;
         int guideType = 0;   // guide requests
         BridgeValue payload; // the opaque message handed to the layer (guide requests), or popup text
+        // Guide requests: the queue waits for the finish report (false for types that never get one).
+        bool awaitsFinish = true;
     };
     // Shows one message; for a guide request the native side calls the layer's guide-request hook.
     using Presenter = std::function<void(const Message&)>;

@@ -160,6 +160,7 @@ public:
 
     // Native message queue; guide requests go to the layer's guide-request hook when the queue lets them.
     native::MessageQueue& messageQueue();
+    // The queue waits for a request's finish report, except for the guide types that never get one.
     void requestGuide(int guideType, const native::BridgeValue& message);
 
     // Native dialogue player: the dialogue ends after dramaSeconds, or at once with endDrama().
