@@ -4,6 +4,12 @@
 #include "engine/Texture2D.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -89,6 +95,57 @@ engine::Color4F tap(const engine::FragmentInput& in, float dx, float dy) {
     return engine::sampleTexture(*in.texture, engine::Vec2(in.texCoord.x + dx, in.texCoord.y + dy));
 }
 
+// The outline from the texel, the alphas of its four diagonal taps (in tap order) and the vertex colour.
+// Only the taps' alpha counts: their colour is replaced by green.
+engine::Color4F outlineMix(const engine::Color4F& n, const float tapAlpha[4], const engine::Color4F& v) {
+    float a = 0.f;
+    for (int i = 0; i < 4; ++i) a += tapAlpha[i];
+    a *= 1.75f;
+    const engine::Color4F t{0.f, a, 0.f, a};
+    const float keep = 1.f - n.a;
+    engine::Color4F r{t.r * keep + n.r * n.a, t.g * keep + n.g * n.a, t.b * keep + n.b * n.a,
+                      t.a * keep + n.a * n.a};
+    return saturate({v.r * r.r, v.g * r.g, v.b * r.b, v.a * r.a});
+}
+
+// The texel index sampleTexture takes along an axis of n texels at coordinate c: floor(c * n) clamped
+// to the edge (the floor is the truncation wherever it is not clamped).
+int tapIndex(float c, int n) {
+    const float x = c * float(n);
+    if (!(x >= 0.f)) return 0;
+    if (x >= float(n - 1)) return n - 1;
+    return int(x);
+}
+
+constexpr float kUnit = 1.f / 255.f; // byte to 0..1, as the renderer converts texels and colours
+
+engine::Color4F unitColor(const uint8_t* p) { return {p[0] * kUnit, p[1] * kUnit, p[2] * kUnit, p[3] * kUnit}; }
+
+void storeBytes(uint8_t* out, const engine::Color4F& c) {
+    out[0] = engine::fragmentByte(c.r);
+    out[1] = engine::fragmentByte(c.g);
+    out[2] = engine::fragmentByte(c.b);
+    out[3] = engine::fragmentByte(c.a);
+}
+
+#if defined(__SSE2__)
+// fragmentByte of four lanes, as 32-bit integers: clamped, times 255, rounded half away from zero by
+// truncating and adding one where the dropped part is at least a half (exact below 2^23).
+inline __m128i fragmentBytes(__m128 v) {
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.f));
+    const __m128 x = _mm_mul_ps(v, _mm_set1_ps(255.f));
+    const __m128i i = _mm_cvttps_epi32(x);
+    const __m128 up = _mm_cmpge_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(i)), _mm_set1_ps(0.5f));
+    return _mm_sub_epi32(i, _mm_castps_si128(up)); // a true lane is -1
+}
+
+// One channel of four RGBA pixels (32-bit lanes) as 0..1 floats, as the renderer converts bytes.
+inline __m128 channel(__m128i px, int shift) {
+    const __m128i b = _mm_and_si128(_mm_srli_epi32(px, shift), _mm_set1_epi32(0xFF));
+    return _mm_mul_ps(_mm_cvtepi32_ps(b), _mm_set1_ps(kUnit));
+}
+#endif
+
 // The outline program is kept here, not in the program cache.
 engine::ShaderProgramPtr& outlineSlot() {
     static engine::ShaderProgramPtr program;
@@ -116,43 +173,123 @@ engine::Color4F ColorRenderer::hlFragment(const engine::FragmentInput& in) {
 
 engine::Color4F ColorRenderer::outlineFragment(const engine::FragmentInput& in) {
     const float d = OUTLINE_OFFSET;
-    const engine::Color4F n = in.texel;
-    engine::Color4F a{0.f, 0.f, 0.f, 0.f};
-    for (auto [dx, dy] : {std::pair{-d, -d}, std::pair{d, -d}, std::pair{d, d}, std::pair{-d, d}}) {
-        engine::Color4F s = tap(in, dx, dy);
-        a.r += s.r;
-        a.g += s.g;
-        a.b += s.b;
-        a.a += s.a;
+    float alpha[4];
+    int i = 0;
+    for (auto [dx, dy] : {std::pair{-d, -d}, std::pair{d, -d}, std::pair{d, d}, std::pair{-d, d}})
+        alpha[i++] = tap(in, dx, dy).a;
+    return outlineMix(in.texel, alpha, in.vertexColor);
+}
+
+void ColorRenderer::graySpan(const engine::FragmentSpan& span) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four texels at a time with the scalar function's operations in its order, so every lane rounds alike.
+    const engine::Color4F& v = span.vertexColor;
+    const __m128 vr = _mm_set1_ps(v.r), vg = _mm_set1_ps(v.g), vb = _mm_set1_ps(v.b), va = _mm_set1_ps(v.a);
+    const __m128 wr = _mm_set1_ps(0.299f), wg = _mm_set1_ps(0.587f), wb = _mm_set1_ps(0.114f);
+    for (; i + 4 <= span.count; i += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span.texels + size_t(i) * 4));
+        const __m128 cr = _mm_mul_ps(vr, channel(px, 0)), cg = _mm_mul_ps(vg, channel(px, 8));
+        const __m128 cb = _mm_mul_ps(vb, channel(px, 16)), ca = _mm_mul_ps(va, channel(px, 24));
+        const __m128 g = _mm_add_ps(_mm_add_ps(_mm_mul_ps(wr, cr), _mm_mul_ps(wg, cg)), _mm_mul_ps(wb, cb));
+        const __m128i gb = fragmentBytes(g);
+        const __m128i out = _mm_or_si128(_mm_or_si128(gb, _mm_slli_epi32(gb, 8)),
+                                         _mm_or_si128(_mm_slli_epi32(gb, 16), _mm_slli_epi32(fragmentBytes(ca), 24)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(span.out + size_t(i) * 4), out);
     }
-    a.a *= 1.75f;
-    a = {0.f, a.a, 0.f, a.a};
-    const float keep = 1.f - n.a;
-    engine::Color4F r{a.r * keep + n.r * n.a, a.g * keep + n.g * n.a, a.b * keep + n.b * n.a,
-                      a.a * keep + n.a * n.a};
-    const engine::Color4F& v = in.vertexColor;
-    return saturate({v.r * r.r, v.g * r.g, v.b * r.b, v.a * r.a});
+#endif
+    engine::FragmentInput in;
+    in.vertexColor = span.vertexColor;
+    for (; i < span.count; ++i) {
+        in.texel = unitColor(span.texels + size_t(i) * 4);
+        storeBytes(span.out + size_t(i) * 4, grayFragment(in));
+    }
+}
+
+void ColorRenderer::hlSpan(const engine::FragmentSpan& span) {
+    // Each channel's result depends on that channel's byte alone: one table per channel, made by the
+    // fragment function itself.
+    static const std::array<std::array<uint8_t, 256>, 4> table = [] {
+        std::array<std::array<uint8_t, 256>, 4> t{};
+        engine::FragmentInput in;
+        for (int b = 0; b < 256; ++b) {
+            in.texel = {b * kUnit, b * kUnit, b * kUnit, b * kUnit};
+            const engine::Color4F c = hlFragment(in);
+            t[0][b] = engine::fragmentByte(c.r);
+            t[1][b] = engine::fragmentByte(c.g);
+            t[2][b] = engine::fragmentByte(c.b);
+            t[3][b] = engine::fragmentByte(c.a);
+        }
+        return t;
+    }();
+    const uint8_t* s = span.texels;
+    uint8_t* o = span.out;
+    for (int i = 0; i < span.count; ++i, s += 4, o += 4) {
+        o[0] = table[0][s[0]];
+        o[1] = table[1][s[1]];
+        o[2] = table[2][s[2]];
+        o[3] = table[3][s[3]];
+    }
+}
+
+void ColorRenderer::outlineSpan(const engine::FragmentSpan& span) {
+    if (!span.texture || span.texture->image().empty()) {
+        std::memset(span.out, 0, size_t(span.count) * 4);
+        return;
+    }
+    const engine::Image& img = span.texture->image();
+    const int w = img.width(), h = img.height();
+    const uint8_t* data = img.data();
+    const float d = OUTLINE_OFFSET;
+    // Tap columns and rows depend on the texel's column and row alone; rows of a span mostly share them.
+    int lastX = -1, lastY = -1, xm = 0, xp = 0, ym = 0, yp = 0;
+    auto alphaAt = [&](int x, int y) { return data[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] * kUnit; };
+    for (int i = 0; i < span.count; ++i) {
+        const int x = span.column(i), y = span.row(i);
+        if (x != lastX || y != lastY) {
+            const engine::Vec2 c = engine::texelCentre(*span.texture, x, y);
+            if (x != lastX) {
+                xm = tapIndex(c.x + -d, w);
+                xp = tapIndex(c.x + d, w);
+            }
+            if (y != lastY) {
+                ym = tapIndex(c.y + -d, h);
+                yp = tapIndex(c.y + d, h);
+            }
+            lastX = x;
+            lastY = y;
+        }
+        const float alpha[4] = {alphaAt(xm, ym), alphaAt(xp, ym), alphaAt(xp, yp), alphaAt(xm, yp)};
+        storeBytes(span.out + size_t(i) * 4, outlineMix(unitColor(span.texels + size_t(i) * 4), alpha, span.vertexColor));
+    }
 }
 
 engine::ShaderProgramPtr ColorRenderer::lookup(const std::string& name, const char* fragmentSource,
-                                               engine::ShaderProgram::FragmentFn fragment) {
+                                               engine::ShaderProgram::FragmentFn fragment,
+                                               engine::ShaderProgram::SpanFn span) {
     auto* cache = engine::ProgramCache::getInstance();
     if (auto program = cache->getProgram(name)) return program;
-    auto program = std::make_shared<engine::ShaderProgram>(name, kVertex, fragmentSource, std::move(fragment));
+    auto program = std::make_shared<engine::ShaderProgram>(name, kVertex, fragmentSource, std::move(fragment),
+                                                           std::move(span));
     program->updateUniforms();
     cache->addProgram(program, name);
     return program;
 }
 
-engine::ShaderProgramPtr ColorRenderer::grayProgram() { return lookup(GRAY_PROGRAM_NAME, kGrayFragment, &grayFragment); }
-engine::ShaderProgramPtr ColorRenderer::hlProgram() { return lookup(HL_PROGRAM_NAME, kHlFragment, &hlFragment); }
+engine::ShaderProgramPtr ColorRenderer::grayProgram() {
+    return lookup(GRAY_PROGRAM_NAME, kGrayFragment, &grayFragment, &graySpan);
+}
+engine::ShaderProgramPtr ColorRenderer::hlProgram() { return lookup(HL_PROGRAM_NAME, kHlFragment, &hlFragment, &hlSpan); }
 // The cache always holds the standard program, so this finds it and compiles nothing.
-engine::ShaderProgramPtr ColorRenderer::normalProgram() { return lookup(NORMAL_PROGRAM_NAME, kStandardFragment, nullptr); }
+engine::ShaderProgramPtr ColorRenderer::normalProgram() {
+    return lookup(NORMAL_PROGRAM_NAME, kStandardFragment, nullptr, nullptr);
+}
 
 engine::ShaderProgramPtr ColorRenderer::outlineProgram() {
     auto& slot = outlineSlot();
     if (!slot) {
-        slot = std::make_shared<engine::ShaderProgram>("outline", kVertex, kOutlineFragment, &outlineFragment);
+        slot = std::make_shared<engine::ShaderProgram>("outline", kVertex, kOutlineFragment, &outlineFragment,
+                                                       &outlineSpan);
         slot->updateUniforms();
     }
     return slot;

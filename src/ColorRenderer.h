@@ -35,6 +35,10 @@ public:
     static engine::Color4F grayFragment(const engine::FragmentInput& in);
     static engine::Color4F hlFragment(const engine::FragmentInput& in);
     static engine::Color4F outlineFragment(const engine::FragmentInput& in);
+    // The same arithmetic over a row of texels, byte for byte; the programs draw through these.
+    static void graySpan(const engine::FragmentSpan& span);
+    static void hlSpan(const engine::FragmentSpan& span);
+    static void outlineSpan(const engine::FragmentSpan& span);
 
     static const char* vertexSource();
     static const char* grayFragmentSource();
@@ -45,6 +49,7 @@ private:
     // The program cached under the name, else the shared vertex stage with this fragment stage, compiled,
     // linked and cached under the name.
     static engine::ShaderProgramPtr lookup(const std::string& name, const char* fragmentSource,
-                                           engine::ShaderProgram::FragmentFn fragment);
+                                           engine::ShaderProgram::FragmentFn fragment,
+                                           engine::ShaderProgram::SpanFn span);
     static void tint(const engine::ShaderProgramPtr& program, const engine::NodePtr& node, bool includeChildren);
 };

@@ -344,6 +344,141 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
     });
 }
 
+// clampi(int(std::floor(t)), lo, hi) as the per-texel path takes it, without the library call inside the
+// int range.
+inline int texelIndex(double t, int lo, int hi) {
+    if (t > -2147483648.0 && t < 2147483647.0) {
+        int i = int(t);
+        if (double(i) > t) --i;
+        return clampi(i, lo, hi);
+    }
+    return clampi(int(std::floor(t)), lo, hi);
+}
+
+// A texel coordinate along a span, t = P u + Q v + R. The per-texel path steps u and v by repeated
+// addition; when every input is a multiple of 2^-16 and every intermediate stays below 2^19, no step
+// rounds, so pixel i's coordinate is exactly t0 + i * dt and needs no replay of the additions.
+struct AxisSteps {
+    bool exact = false;
+    double t0 = 0.0, dt = 0.0;
+    bool whole = false; // dt is an integer: the floor moves by it, from base
+    int base = 0, step = 0;
+};
+
+inline bool onGrid(double x) {
+    const double s = x * 65536.0;
+    return std::fabs(s) < 1.0e15 && s == std::floor(s);
+}
+
+AxisSteps axisSteps(double P, double Q, double R, const Span& s) {
+    AxisSteps a;
+    if (!onGrid(P) || !onGrid(Q) || !onGrid(R) || !onGrid(s.u) || !onGrid(s.v) || !onGrid(s.du) || !onGrid(s.dv))
+        return a;
+    const double n = double(s.x1 - s.x0);
+    const double uMax = std::max(std::fabs(s.u), std::fabs(s.u + n * s.du));
+    const double vMax = std::max(std::fabs(s.v), std::fabs(s.v + n * s.dv));
+    constexpr double kLimit = 524288.0; // 2^19
+    if (!(uMax < kLimit && vMax < kLimit && std::fabs(P) * uMax + std::fabs(Q) * vMax + std::fabs(R) < kLimit))
+        return a;
+    a.exact = true;
+    a.t0 = P * s.u + Q * s.v + R;
+    a.dt = P * s.du + Q * s.dv;
+    if (a.dt == std::floor(a.dt)) {
+        a.whole = true;
+        a.base = int(std::floor(a.t0));
+        a.step = int(a.dt);
+    }
+    return a;
+}
+
+// Texel indices of pixels [first, first + m) of a span with exact steps.
+inline void stepIndices(int* out, const AxisSteps& a, int first, int m, int lo, int hi) {
+    if (a.whole) {
+        for (int i = 0; i < m; ++i) out[i] = clampi(a.base + (first + i) * a.step, lo, hi);
+    } else {
+        for (int i = 0; i < m; ++i) out[i] = texelIndex(a.t0 + double(first + i) * a.dt, lo, hi);
+    }
+}
+
+// Whole steps that stay inside [lo, hi] over pixels [first, first + m): index base + i * step, unclamped.
+inline bool regular(const AxisSteps& a, int first, int m, int lo, int hi) {
+    if (!a.whole) return false;
+    const int i0 = a.base + first * a.step, i1 = a.base + (first + m - 1) * a.step;
+    return std::min(i0, i1) >= lo && std::max(i0, i1) <= hi;
+}
+
+// Programs with a span function: each pixel samples the texel the per-texel path samples (the same
+// positions and flooring), a chunk of texels is shaded in one call, and the row blenders, whose arithmetic
+// equals blendGeneral, blend the result. The pixels are those of texturedSpansProgram.
+template <BlendKind K>
+void texturedSpansProgramRows(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
+                              const TexMap& tm, const TexBounds& tb) {
+    const uint8_t* tex = img.data();
+    const size_t tstride = size_t(img.width()) * 4;
+    constexpr float k = 1.f / 255.f;
+    alignas(16) uint8_t texels[kChunk * 4];
+    alignas(16) uint8_t shaded[kChunk * 4];
+    int xs[kChunk], ys[kChunk];
+    FragmentSpan fs;
+    fs.vertexColor = {q.color.r * k, q.color.g * k, q.color.b * k, q.color.a * k};
+    fs.texture = q.texture;
+    fs.out = shaded;
+    const BlendFunc blend = q.blend;
+    forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
+        const AxisSteps ax = axisSteps(tm.A, tm.B, tm.C, s), ay = axisSteps(tm.D, tm.E, tm.F, s);
+        const bool exact = ax.exact && ay.exact;
+        double u = s.u, v = s.v;
+        uint8_t* d = s.row + size_t(s.x0) * 4;
+        const int n = s.x1 - s.x0;
+        for (int done = 0; done < n; done += kChunk) {
+            const int m = std::min(kChunk, n - done);
+            if (exact && regular(ax, done, m, tb.x0, tb.x1) && regular(ay, done, m, tb.y0, tb.y1)) {
+                // Texels at whole steps: described by a start and a step, read in place along a row.
+                fs.texelX = fs.texelY = nullptr;
+                fs.x0 = ax.base + done * ax.step;
+                fs.y0 = ay.base + done * ay.step;
+                fs.dx = ax.step;
+                fs.dy = ay.step;
+                const uint8_t* t = tex + size_t(fs.y0) * tstride + size_t(fs.x0) * 4;
+                if (fs.dx == 1 && fs.dy == 0) {
+                    fs.texels = t;
+                } else {
+                    const ptrdiff_t step = ptrdiff_t(fs.dy) * ptrdiff_t(tstride) + ptrdiff_t(fs.dx) * 4;
+                    for (int i = 0; i < m; ++i, t += step) std::memcpy(texels + size_t(i) * 4, t, 4);
+                    fs.texels = texels;
+                }
+            } else {
+                if (exact) {
+                    stepIndices(xs, ax, done, m, tb.x0, tb.x1);
+                    stepIndices(ys, ay, done, m, tb.y0, tb.y1);
+                } else {
+                    for (int i = 0; i < m; ++i, u += s.du, v += s.dv) {
+                        xs[i] = texelIndex(tm.A * u + tm.B * v + tm.C, tb.x0, tb.x1);
+                        ys[i] = texelIndex(tm.D * u + tm.E * v + tm.F, tb.y0, tb.y1);
+                    }
+                }
+                for (int i = 0; i < m; ++i)
+                    std::memcpy(texels + size_t(i) * 4, tex + size_t(ys[i]) * tstride + size_t(xs[i]) * 4, 4);
+                fs.texelX = xs;
+                fs.texelY = ys;
+                fs.texels = texels;
+            }
+            fs.count = m;
+            q.program->shadeSpan(fs);
+            blendRow<K>(d + size_t(done) * 4, shaded, m, blend);
+        }
+    });
+}
+
+void texturedSpansProgramRows(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
+                              const TexMap& tm, const TexBounds& tb) {
+    switch (classify(q.blend)) {
+    case BlendKind::Alpha: texturedSpansProgramRows<BlendKind::Alpha>(target, box, q, img, tm, tb); break;
+    case BlendKind::Copy: texturedSpansProgramRows<BlendKind::Copy>(target, box, q, img, tm, tb); break;
+    case BlendKind::General: texturedSpansProgramRows<BlendKind::General>(target, box, q, img, tm, tb); break;
+    }
+}
+
 void texturedSpansProgram(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img, const TexMap& tm,
                           const TexBounds& tb) {
     const uint8_t* tex = img.data();
@@ -426,7 +561,8 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
     const PixelBox box = boxOf(clipOn_, clipRect_);
     const ShaderProgram* standard = ProgramCache::getInstance()->standardProgram().get();
     if (quad.program && quad.program != standard) {
-        texturedSpansProgram(dst, box, quad, img, tm, tb);
+        if (quad.program->hasSpan()) texturedSpansProgramRows(dst, box, quad, img, tm, tb);
+        else texturedSpansProgram(dst, box, quad, img, tm, tb);
         return;
     }
     const bool tinted = quad.color != Color4B{255, 255, 255, 255};

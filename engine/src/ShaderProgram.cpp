@@ -60,10 +60,21 @@ Color4F sampleTexture(const Texture2D& texture, Vec2 texCoord) {
     return {p[0] * k, p[1] * k, p[2] * k, p[3] * k};
 }
 
+Vec2 texelCentre(const Texture2D& texture, int x, int y) {
+    const Image& img = texture.image();
+    const double invW = 1.0 / img.width(), invH = 1.0 / img.height();
+    return {float((x + 0.5) * invW), float((y + 0.5) * invH)};
+}
+
 ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::string fragmentSource,
                              FragmentFn fragment)
+    : ShaderProgram(std::move(name), std::move(vertexSource), std::move(fragmentSource), std::move(fragment),
+                    nullptr) {}
+
+ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::string fragmentSource,
+                             FragmentFn fragment, SpanFn span)
     : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)),
-      fragment_(std::move(fragment)) {
+      fragment_(std::move(fragment)), span_(std::move(span)) {
     if (!fragment_) {
         // A program without a fragment function draws like the standard one.
         fragment_ = [](const FragmentInput& in) {

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -184,6 +185,98 @@ TEST_F(ColorRendererTest, RendererDrawsGreyAndOutlineNodesWithTheirProgram) {
     EXPECT_EQ(fb.pixel(49, 51), (Color4B{0, 255, 0, 255}));
     EXPECT_EQ(fb.pixel(52, 52), (Color4B{0, 0, 0, 255}));
     EXPECT_EQ(fb.pixel(210, 10), (Color4B{95, 95, 95, 255}));
+}
+
+// The three programs draw through their span functions; the same fragment function in a program without
+// one takes the renderer's per-texel path. Both must give every byte alike, over a card whose texels cover
+// every red value, transparent and opaque areas, on a patterned target, for each placement (whole and
+// fractional steps, the replayed-addition path, rotation, flips, a rotated sheet frame), tint and blend.
+TEST_F(ColorRendererTest, SpanFunctionsDrawTheBytesOfTheFragmentFunctions) {
+    engine::Image card(300, 180);
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const bool border = x < 6 || y < 6 || x >= 294 || y >= 174;
+            const bool solid = (x - 150) * (x - 150) + (y - 90) * (y - 90) < 40 * 40;
+            const uint8_t a = border ? 0 : solid ? 255 : uint8_t((x * 13 + y * 5) & 255);
+            card.setPixel(x, y, {uint8_t(x), uint8_t(y * 37 + x), uint8_t(x * x + y * 7), a});
+        }
+    auto tex = std::make_shared<engine::Texture2D>(std::move(card));
+    engine::Image background(400, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            background.setPixel(x, y, {uint8_t(x * 3), uint8_t(y * 5), uint8_t(x + y), uint8_t(x * 7 + y * 11)});
+
+    const float c30 = std::cos(0.5235988f), s30 = std::sin(0.5235988f);
+    struct Placement {
+        const char* name;
+        engine::AffineTransform m;
+        engine::Rect texRect;
+        bool rotated, flipX, flipY;
+    };
+    const engine::Rect whole(0, 0, 300, 180), part(10, 20, 120, 200);
+    const Placement placements[] = {
+        {"translated", {1, 0, 0, 1, 50, 60}, whole, false, false, false},
+        {"fractional offset", {1, 0, 0, 1, 50.5f, 60.25f}, whole, false, false, false},
+        {"doubled", {2, 0, 0, 2, -100, -40}, whole, false, false, false},
+        {"halved", {0.5f, 0, 0, 0.5f, 30, 20}, whole, false, false, false},
+        {"scaled 1.37", {1.37f, 0, 0, 1.37f, 3.3f, 7.1f}, whole, false, false, false},
+        // Node steps of a tenth: ten additions reach 0.9999999999999999, not 1, so the tenth pixel of
+        // each row samples texel 0 on the per-texel path, and must here too.
+        {"tenths", {10, 0, 0, 10, -0.5f, -0.5f}, whole, false, false, false},
+        {"rotated 30 degrees", {c30, s30, -s30, c30, 150, 20}, whole, false, false, false},
+        {"rotated 90 degrees", {0, 1, -1, 0, 250, 10}, whole, false, false, false},
+        {"flipped", {1, 0, 0, 1, 40, 30}, whole, false, true, true},
+        {"rotated frame", {1, 0, 0, 1, 20, 30}, part, true, false, false},
+    };
+    const Color4B tints[] = {{255, 255, 255, 255}, {200, 128, 64, 200}};
+    const engine::BlendFunc blends[] = {engine::BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                        {engine::BlendFactor::ONE, engine::BlendFactor::ONE},
+                                        engine::BlendFunc::DISABLE};
+    struct Program {
+        engine::ShaderProgramPtr fast;
+        engine::ShaderProgram::FragmentFn fragment;
+    };
+    const Program programs[] = {{ColorRenderer::grayProgram(), &ColorRenderer::grayFragment},
+                                {ColorRenderer::hlProgram(), &ColorRenderer::hlFragment},
+                                {ColorRenderer::outlineProgram(), &ColorRenderer::outlineFragment}};
+    engine::Renderer fast, reference;
+    fast.resize(400, 300);
+    reference.resize(400, 300);
+    for (const auto& program : programs) {
+        ASSERT_TRUE(program.fast->hasSpan());
+        const engine::ShaderProgram perTexel(program.fast->name(), program.fast->vertexSource(),
+                                             program.fast->fragmentSource(), program.fragment);
+        for (const auto& p : placements)
+            for (Color4B tint : tints)
+                for (const auto& blend : blends) {
+                    engine::Renderer::TexturedQuad q;
+                    q.texture = tex.get();
+                    q.texRect = p.texRect;
+                    q.rotated = p.rotated;
+                    q.flipX = p.flipX;
+                    q.flipY = p.flipY;
+                    q.toTarget = p.m;
+                    q.size = p.rotated ? engine::Size(p.texRect.size.height, p.texRect.size.width)
+                                       : p.texRect.size;
+                    q.color = tint;
+                    q.blend = blend;
+                    fast.frameBuffer() = background;
+                    reference.frameBuffer() = background;
+                    q.program = program.fast.get();
+                    fast.drawTexturedQuad(q);
+                    q.program = &perTexel;
+                    reference.drawTexturedQuad(q);
+                    const engine::Image& a = fast.frameBuffer();
+                    const engine::Image& b = reference.frameBuffer();
+                    size_t differ = 0;
+                    while (differ < a.byteSize() && a.data()[differ] == b.data()[differ]) ++differ;
+                    EXPECT_EQ(differ, a.byteSize())
+                        << program.fast->name() << ", " << p.name << ", tint alpha " << int(tint.a)
+                        << ", blend " << int(blend.src) << "/" << int(blend.dst) << ": first differing pixel ("
+                        << differ / 4 % 400 << ", " << differ / 4 / 400 << ")";
+                    EXPECT_NE(0, std::memcmp(a.data(), background.data(), a.byteSize())) << p.name << " drew";
+                }
+    }
 }
 
 TEST_F(ColorRendererTest, GlslSourcesCompileAndLink) {
