@@ -42,8 +42,11 @@ std::string FormatArg::toText() const {
     if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) {
         return std::to_string(static_cast<long long>(d));
     }
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    // Whole numbers beyond the integer range are written out in full, never in exponent form.
+    char buf[400];
+    const bool whole = std::isfinite(d) && d == std::trunc(d);
+    auto res = whole ? std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed)
+                     : std::to_chars(buf, buf + sizeof buf, d);
     return std::string(buf, res.ptr);
 }
 

@@ -48,6 +48,8 @@ TEST(StringUtilsFormat, Placeholders) {
     EXPECT_EQ(StringUtils::format("ui/commonSub/quality_{p1}.png", 3), "ui/commonSub/quality_3.png");
     EXPECT_EQ(StringUtils::format("{p1}/{p2}", -5, 2.5), "-5/2.5");
     EXPECT_EQ(StringUtils::format("{p1}", 4.0), "4");               // a whole number without a fraction
+    EXPECT_EQ(StringUtils::format("{p1}", 1e20), "100000000000000000000"); // no exponent form
+    EXPECT_EQ(StringUtils::format("{p1}", -2.5e19), "-25000000000000000000");
     EXPECT_EQ(StringUtils::format("[{p3}][{p0}][{p99999999999999999999}]", 1), "[][][]"); // no value: empty
     EXPECT_EQ(StringUtils::format("{p01}", "x"), "x");
     EXPECT_EQ(StringUtils::format("{p1", 1), "{p1");
