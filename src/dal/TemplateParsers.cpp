@@ -76,12 +76,12 @@ private:
         const char* p = v + (*v == '-' ? 1 : 0);
         int n = 0;
         int digits = 0;
-        while (*p >= '0' && *p <= '9' && digits < 10) {
+        while (*p >= '0' && *p <= '9' && digits < 9) { // nine digits always fit an int
             n = n * 10 + (*p - '0');
             ++p;
             ++digits;
         }
-        if (*p == '\0' && digits >= 1 && digits <= 9) {
+        if (*p == '\0' && digits >= 1) {
             return *v == '-' ? -n : n;
         }
         int out = 0;

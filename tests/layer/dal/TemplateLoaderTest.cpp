@@ -4,6 +4,7 @@
 #include "dal/LocalizedString.h"
 #include "dal/TemplateDbBuilder.h"
 #include "dal/TemplateLoader.h"
+#include "dal/TemplateParsers.h"
 #include "dal/TextTable.h"
 
 #include "DataFixture.h"
@@ -11,6 +12,8 @@
 #include <engine/Error.h>
 
 #include <protocol/PacketCodes.h>
+
+#include <tinyxml2.h>
 
 namespace {
 
@@ -35,6 +38,22 @@ protected:
         writeRows(fixture::rows());
     }
 };
+
+// Integer attributes read exactly as TinyXML-2 reads them, also at and beyond nine digits.
+TEST(TemplateIntegers, ReadAsTinyXml2ReadsThem) {
+    for (const char* v : {"7", "-7", "+7", " 7", "7 ", "0x1F", "12abc", "abc", "", "-", "1.5", "0000000012",
+                          "123456789", "-123456789", "1234567890", "2147483647", "-2147483648", "9999999999"}) {
+        SCOPED_TRACE(v);
+        const std::string xml = std::string("<r><reward rank_min=\"") + v + "\"><a><b count=\"1\"/></a></reward></r>";
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.Parse(xml.c_str()), tinyxml2::XML_SUCCESS);
+        const int expected = doc.RootElement()->FirstChildElement()->IntAttribute("rank_min");
+        std::vector<RankRewardBracket> brackets;
+        TemplateParsers::parseGveServerRankReward(xml, brackets);
+        ASSERT_EQ(brackets.size(), 1u);
+        EXPECT_EQ(brackets[0].rankMin, expected);
+    }
+}
 
 TEST_F(TemplateLoaderTest, StartReadsEveryTemplateAndClosesTheDatabase) {
     writeAll();
