@@ -1,6 +1,7 @@
 // Costs of the UI toolkit's shader programs: the grey tint walk over a raid card (no compile after the
-// first), and drawing a 300x180 card with the standard program against the grey one (the grey program runs
-// its fragment arithmetic per texel). The grey/standard draw ratio measured in the same run is printed.
+// first), and drawing a 300x180 card with the standard program against the grey, highlight and outline
+// ones (which shade through their span functions). Each program/standard draw ratio measured in the same
+// run is printed.
 #include "ColorRenderer.h"
 
 #include "engine/Director.h"
@@ -55,11 +56,11 @@ void BM_GreyWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_GreyWalk);
 
-void drawCard(benchmark::State& state, bool grey) {
+void drawCard(benchmark::State& state, void (*program)(const engine::NodePtr&)) {
     auto& renderer = engine::Director::getInstance()->getRenderer();
     renderer.resize(960, 640);
     auto sprite = engine::Sprite::createWithTexture(cardTexture());
-    if (grey) ColorRenderer::changeToGray(sprite, false);
+    if (program) program(sprite);
     engine::AffineTransform at{1, 0, 0, 1, 300, 200};
     for (auto _ : state) {
         sprite->draw(renderer, at);
@@ -67,10 +68,18 @@ void drawCard(benchmark::State& state, bool grey) {
     }
 }
 
-void BM_DrawCardStandard(benchmark::State& state) { drawCard(state, false); }
-void BM_DrawCardGrey(benchmark::State& state) { drawCard(state, true); }
+void BM_DrawCardStandard(benchmark::State& state) { drawCard(state, nullptr); }
+void BM_DrawCardGrey(benchmark::State& state) {
+    drawCard(state, [](const engine::NodePtr& n) { ColorRenderer::changeToGray(n, false); });
+}
+void BM_DrawCardHighlight(benchmark::State& state) {
+    drawCard(state, [](const engine::NodePtr& n) { ColorRenderer::changeToHl(n, false); });
+}
+void BM_DrawCardOutline(benchmark::State& state) { drawCard(state, &ColorRenderer::labelFilter); }
 BENCHMARK(BM_DrawCardStandard);
 BENCHMARK(BM_DrawCardGrey);
+BENCHMARK(BM_DrawCardHighlight);
+BENCHMARK(BM_DrawCardOutline);
 
 struct Reporter : benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -85,8 +94,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double standard = g_nsPerIter["BM_DrawCardStandard"], grey = g_nsPerIter["BM_DrawCardGrey"];
-    if (standard > 0 && grey > 0) std::printf("grey/standard draw time: %.2f\n", grey / standard);
+    const double standard = g_nsPerIter["BM_DrawCardStandard"];
+    for (auto [name, label] : {std::pair{"BM_DrawCardGrey", "grey"}, std::pair{"BM_DrawCardHighlight", "highlight"},
+                               std::pair{"BM_DrawCardOutline", "outline"}}) {
+        const double t = g_nsPerIter[name];
+        if (standard > 0 && t > 0) std::printf("%s/standard draw time: %.2f\n", label, t / standard);
+    }
     std::printf("programs compiled: %d\n", engine::ShaderProgram::compileCount());
     benchmark::Shutdown();
     return 0;

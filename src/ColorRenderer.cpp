@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -117,6 +118,25 @@ int tapIndex(float c, int n) {
     return int(x);
 }
 
+// The outline's tap indices along an axis of n texels: for texel i, sampleTexture's index at its centre
+// (texelCentre's arithmetic) minus and plus the offset.
+struct TapTable {
+    int n = 0;
+    std::vector<int> minus, plus;
+    void prepare(int size, float d) {
+        if (size == n) return;
+        n = size;
+        minus.resize(size_t(n));
+        plus.resize(size_t(n));
+        const double inv = 1.0 / n;
+        for (int i = 0; i < n; ++i) {
+            const float c = float((i + 0.5) * inv);
+            minus[size_t(i)] = tapIndex(c + -d, n);
+            plus[size_t(i)] = tapIndex(c + d, n);
+        }
+    }
+};
+
 constexpr float kUnit = 1.f / 255.f; // byte to 0..1, as the renderer converts texels and colours
 
 engine::Color4F unitColor(const uint8_t* p) { return {p[0] * kUnit, p[1] * kUnit, p[2] * kUnit, p[3] * kUnit}; }
@@ -180,23 +200,61 @@ engine::Color4F ColorRenderer::outlineFragment(const engine::FragmentInput& in) 
     return outlineMix(in.texel, alpha, in.vertexColor);
 }
 
-void ColorRenderer::graySpan(const engine::FragmentSpan& span) {
-    int i = 0;
 #if defined(__SSE2__)
-    // Four texels at a time with the scalar function's operations in its order, so every lane rounds alike.
+namespace {
+
+// Grey, four texels at a time with grayFragment's operations in its order, so every lane rounds alike.
+// White: the tint's colour is 1, whose products are exact and skipped. KeepAlpha: the result's alpha is
+// the texel's. Returns how many texels were shaded.
+template <bool White, bool KeepAlpha>
+int graySpanFour(const engine::FragmentSpan& span) {
     const engine::Color4F& v = span.vertexColor;
     const __m128 vr = _mm_set1_ps(v.r), vg = _mm_set1_ps(v.g), vb = _mm_set1_ps(v.b), va = _mm_set1_ps(v.a);
     const __m128 wr = _mm_set1_ps(0.299f), wg = _mm_set1_ps(0.587f), wb = _mm_set1_ps(0.114f);
-    for (; i + 4 <= span.count; i += 4) {
-        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span.texels + size_t(i) * 4));
-        const __m128 cr = _mm_mul_ps(vr, channel(px, 0)), cg = _mm_mul_ps(vg, channel(px, 8));
-        const __m128 cb = _mm_mul_ps(vb, channel(px, 16)), ca = _mm_mul_ps(va, channel(px, 24));
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const uint8_t* texels = span.texels;
+    uint8_t* out = span.out;
+    const int n = span.count & ~3;
+    for (int i = 0; i < n; i += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + size_t(i) * 4));
+        __m128 cr = channel(px, 0), cg = channel(px, 8), cb = channel(px, 16);
+        if constexpr (!White) {
+            cr = _mm_mul_ps(vr, cr);
+            cg = _mm_mul_ps(vg, cg);
+            cb = _mm_mul_ps(vb, cb);
+        }
         const __m128 g = _mm_add_ps(_mm_add_ps(_mm_mul_ps(wr, cr), _mm_mul_ps(wg, cg)), _mm_mul_ps(wb, cb));
         const __m128i gb = fragmentBytes(g);
-        const __m128i out = _mm_or_si128(_mm_or_si128(gb, _mm_slli_epi32(gb, 8)),
-                                         _mm_or_si128(_mm_slli_epi32(gb, 16), _mm_slli_epi32(fragmentBytes(ca), 24)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(span.out + size_t(i) * 4), out);
+        __m128i alpha;
+        if constexpr (KeepAlpha) alpha = _mm_and_si128(px, alphaMask);
+        else alpha = _mm_slli_epi32(fragmentBytes(_mm_mul_ps(va, channel(px, 24))), 24);
+        const __m128i o = _mm_or_si128(_mm_or_si128(gb, _mm_slli_epi32(gb, 8)), _mm_or_si128(_mm_slli_epi32(gb, 16), alpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(i) * 4), o);
     }
+    return n;
+}
+
+} // namespace
+#endif
+
+void ColorRenderer::graySpan(const engine::FragmentSpan& span) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Under an opaque tint the alpha byte comes back unchanged, if the fragment function says so for all
+    // 256 of them.
+    static const bool opaqueKeepsAlpha = [] {
+        engine::FragmentInput in;
+        in.vertexColor = {1.f, 1.f, 1.f, 1.f};
+        for (int b = 0; b < 256; ++b) {
+            in.texel = {0.f, 0.f, 0.f, b * kUnit};
+            if (engine::fragmentByte(grayFragment(in).a) != b) return false;
+        }
+        return true;
+    }();
+    const engine::Color4F& v = span.vertexColor;
+    const bool white = v.r == 1.f && v.g == 1.f && v.b == 1.f, keep = v.a == 1.f && opaqueKeepsAlpha;
+    if (white) i = keep ? graySpanFour<true, true>(span) : graySpanFour<true, false>(span);
+    else i = keep ? graySpanFour<false, true>(span) : graySpanFour<false, false>(span);
 #endif
     engine::FragmentInput in;
     in.vertexColor = span.vertexColor;
@@ -209,8 +267,9 @@ void ColorRenderer::graySpan(const engine::FragmentSpan& span) {
 void ColorRenderer::hlSpan(const engine::FragmentSpan& span) {
     // Each channel's result depends on that channel's byte alone: one table per channel, made by the
     // fragment function itself.
-    static const std::array<std::array<uint8_t, 256>, 4> table = [] {
-        std::array<std::array<uint8_t, 256>, 4> t{};
+    using Table = std::array<std::array<uint8_t, 256>, 4>;
+    static const Table table = [] {
+        Table t{};
         engine::FragmentInput in;
         for (int b = 0; b < 256; ++b) {
             in.texel = {b * kUnit, b * kUnit, b * kUnit, b * kUnit};
@@ -222,9 +281,36 @@ void ColorRenderer::hlSpan(const engine::FragmentSpan& span) {
         }
         return t;
     }();
-    const uint8_t* s = span.texels;
-    uint8_t* o = span.out;
-    for (int i = 0; i < span.count; ++i, s += 4, o += 4) {
+    int i = 0;
+#if defined(__SSE2__)
+    // The tables are min(255, (7 b + 2) / 5) on every channel (b x 1.4, rounded): computed in 16-bit lanes
+    // eight channels at a time, division by 5 as (x * 52429) >> 18, saturation by the pack. Used only once
+    // checked against the tables over all 256 bytes.
+    static const bool integerForm = [] {
+        for (int b = 0; b < 256; ++b) {
+            const int v = std::min(255, (((7 * b + 2) * 52429) >> 18));
+            for (const auto& channel : table)
+                if (channel[b] != v) return false;
+        }
+        return true;
+    }();
+    if (integerForm) {
+        const __m128i zero = _mm_setzero_si128(), seven = _mm_set1_epi16(7), two = _mm_set1_epi16(2);
+        const __m128i fifth = _mm_set1_epi16(short(52429));
+        auto scale = [&](__m128i b) {
+            const __m128i x = _mm_add_epi16(_mm_mullo_epi16(b, seven), two);
+            return _mm_srli_epi16(_mm_mulhi_epu16(x, fifth), 2);
+        };
+        for (; i + 4 <= span.count; i += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span.texels + size_t(i) * 4));
+            const __m128i out = _mm_packus_epi16(scale(_mm_unpacklo_epi8(px, zero)), scale(_mm_unpackhi_epi8(px, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(span.out + size_t(i) * 4), out);
+        }
+    }
+#endif
+    const uint8_t* s = span.texels + size_t(i) * 4;
+    uint8_t* o = span.out + size_t(i) * 4;
+    for (; i < span.count; ++i, s += 4, o += 4) {
         o[0] = table[0][s[0]];
         o[1] = table[1][s[1]];
         o[2] = table[2][s[2]];
@@ -240,27 +326,60 @@ void ColorRenderer::outlineSpan(const engine::FragmentSpan& span) {
     const engine::Image& img = span.texture->image();
     const int w = img.width(), h = img.height();
     const uint8_t* data = img.data();
+    const size_t stride = size_t(w) * 4;
     const float d = OUTLINE_OFFSET;
-    // Tap columns and rows depend on the texel's column and row alone; rows of a span mostly share them.
-    int lastX = -1, lastY = -1, xm = 0, xp = 0, ym = 0, yp = 0;
-    auto alphaAt = [&](int x, int y) { return data[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3] * kUnit; };
-    for (int i = 0; i < span.count; ++i) {
-        const int x = span.column(i), y = span.row(i);
-        if (x != lastX || y != lastY) {
-            const engine::Vec2 c = engine::texelCentre(*span.texture, x, y);
-            if (x != lastX) {
-                xm = tapIndex(c.x + -d, w);
-                xp = tapIndex(c.x + d, w);
-            }
-            if (y != lastY) {
-                ym = tapIndex(c.y + -d, h);
-                yp = tapIndex(c.y + d, h);
-            }
-            lastX = x;
-            lastY = y;
+    // Tap columns depend on the texel's column and the texture's width alone (tap rows likewise), so they
+    // are tabled per width and height and kept while the size stays.
+    static TapTable columns, rows;
+    columns.prepare(w, d);
+    rows.prepare(h, d);
+    constexpr int kBlock = 64;
+    alignas(16) int32_t alpha[4][kBlock]; // alpha bytes of each texel's four taps, in tap order
+    for (int first = 0; first < span.count; first += kBlock) {
+        const int m = std::min(kBlock, span.count - first);
+        for (int j = 0; j < m; ++j) {
+            const int x = span.column(first + j), y = span.row(first + j);
+            const uint8_t* rowM = data + size_t(rows.minus[size_t(y)]) * stride + 3;
+            const uint8_t* rowP = data + size_t(rows.plus[size_t(y)]) * stride + 3;
+            const size_t xm = size_t(columns.minus[size_t(x)]) * 4, xp = size_t(columns.plus[size_t(x)]) * 4;
+            alpha[0][j] = rowM[xm];
+            alpha[1][j] = rowM[xp];
+            alpha[2][j] = rowP[xp];
+            alpha[3][j] = rowP[xm];
         }
-        const float alpha[4] = {alphaAt(xm, ym), alphaAt(xp, ym), alphaAt(xp, yp), alphaAt(xm, yp)};
-        storeBytes(span.out + size_t(i) * 4, outlineMix(unitColor(span.texels + size_t(i) * 4), alpha, span.vertexColor));
+        const uint8_t* texels = span.texels + size_t(first) * 4;
+        uint8_t* out = span.out + size_t(first) * 4;
+        int j = 0;
+#if defined(__SSE2__)
+        // Four texels at a time with outlineMix's operations in its order, so every lane rounds alike.
+        const engine::Color4F& v = span.vertexColor;
+        const __m128 vr = _mm_set1_ps(v.r), vg = _mm_set1_ps(v.g), vb = _mm_set1_ps(v.b), va = _mm_set1_ps(v.a);
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.f), unit = _mm_set1_ps(kUnit);
+        for (; j + 4 <= m; j += 4) {
+            __m128 a = zero;
+            for (const auto& tap : alpha) {
+                const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(tap + j));
+                a = _mm_add_ps(a, _mm_mul_ps(_mm_cvtepi32_ps(t), unit));
+            }
+            a = _mm_mul_ps(a, _mm_set1_ps(1.75f));
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + size_t(j) * 4));
+            const __m128 nr = channel(px, 0), ng = channel(px, 8), nb = channel(px, 16), na = channel(px, 24);
+            const __m128 keep = _mm_sub_ps(one, na);
+            const __m128 rr = _mm_add_ps(_mm_mul_ps(zero, keep), _mm_mul_ps(nr, na));
+            const __m128 rg = _mm_add_ps(_mm_mul_ps(a, keep), _mm_mul_ps(ng, na));
+            const __m128 rb = _mm_add_ps(_mm_mul_ps(zero, keep), _mm_mul_ps(nb, na));
+            const __m128 ra = _mm_add_ps(_mm_mul_ps(a, keep), _mm_mul_ps(na, na));
+            const __m128i o = _mm_or_si128(
+                _mm_or_si128(fragmentBytes(_mm_mul_ps(vr, rr)), _mm_slli_epi32(fragmentBytes(_mm_mul_ps(vg, rg)), 8)),
+                _mm_or_si128(_mm_slli_epi32(fragmentBytes(_mm_mul_ps(vb, rb)), 16),
+                             _mm_slli_epi32(fragmentBytes(_mm_mul_ps(va, ra)), 24)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(j) * 4), o);
+        }
+#endif
+        for (; j < m; ++j) {
+            const float a[4] = {alpha[0][j] * kUnit, alpha[1][j] * kUnit, alpha[2][j] * kUnit, alpha[3][j] * kUnit};
+            storeBytes(out + size_t(j) * 4, outlineMix(unitColor(texels + size_t(j) * 4), a, span.vertexColor));
+        }
     }
 }
 
