@@ -14,27 +14,6 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-
-// Throws when a known template's text does not parse; other names are not checked.
-void checkParses(const std::string& name, const std::string& text) {
-    if (name == "gve") {
-        std::map<int, std::shared_ptr<const GveTemplate>> gves;
-        TemplateParsers::parseGve(text, gves);
-    } else if (name == "item") {
-        ItemTemplates items;
-        TemplateParsers::parseItems(text, items);
-    } else if (name == "misc") {
-        MiscRecord misc;
-        TemplateParsers::parseMisc(text, misc);
-    } else if (name == "gvereward") {
-        std::vector<RankRewardBracket> brackets;
-        TemplateParsers::parseGveServerRankReward(text, brackets);
-    }
-}
-
-} // namespace
-
 std::string TemplateDbBuilder::hashOf(const std::string& text) {
     uLong crc = crc32(0L, Z_NULL, 0);
     // crc32 takes a uInt length: feed large texts in pieces.
@@ -51,7 +30,7 @@ std::string TemplateDbBuilder::hashOf(const std::string& text) {
 
 std::string TemplateDbBuilder::build(const std::string& writableDir, const std::map<std::string, std::string>& rows) {
     for (const auto& [name, text] : rows) {
-        checkParses(name, text);
+        TemplateParsers::checkParses(name, text);
     }
     const std::string folder = Url::joinPath(writableDir, "Varnoth4DB");
     std::error_code ec;

@@ -359,3 +359,19 @@ void TemplateParsers::parseGveServerRankReward(std::string_view xml, std::vector
         brackets.push_back(b);
     }
 }
+
+void TemplateParsers::checkParses(std::string_view name, std::string_view xml) {
+    if (name == "gve") {
+        std::map<int, std::shared_ptr<const GveTemplate>> gves;
+        parseGve(xml, gves);
+    } else if (name == "item") {
+        ItemTemplates items;
+        parseItems(xml, items);
+    } else if (name == "misc") {
+        MiscRecord misc;
+        parseMisc(xml, misc);
+    } else if (name == "gvereward") {
+        std::vector<RankRewardBracket> brackets;
+        parseGveServerRankReward(xml, brackets);
+    }
+}

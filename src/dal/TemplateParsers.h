@@ -17,4 +17,8 @@ void parseMisc(std::string_view xml, MiscRecord& misc);
 // "gvereward": rebuilds the bracket list from the first root child "reward" and every sibling after it.
 void parseGveServerRankReward(std::string_view xml, std::vector<RankRewardBracket>& brackets);
 
+// Parses one of the four templates above into scratch records and throws when it does not parse; other
+// names are not checked. Used before a template text is stored.
+void checkParses(std::string_view name, std::string_view xml);
+
 } // namespace TemplateParsers

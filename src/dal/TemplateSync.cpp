@@ -42,23 +42,6 @@ void drop(const std::string& name) {
     throw engine::TracedError("template update " + name + " rejected: " + why);
 }
 
-// Parses one of the four templates the layer reads into scratch records; other names are not checked.
-void checkParses(const std::string& name, const std::string& text) {
-    if (name == "gve") {
-        std::map<int, std::shared_ptr<const GveTemplate>> gves;
-        TemplateParsers::parseGve(text, gves);
-    } else if (name == "item") {
-        ItemTemplates items;
-        TemplateParsers::parseItems(text, items);
-    } else if (name == "misc") {
-        MiscRecord misc;
-        TemplateParsers::parseMisc(text, misc);
-    } else if (name == "gvereward") {
-        std::vector<RankRewardBracket> brackets;
-        TemplateParsers::parseGveServerRankReward(text, brackets);
-    }
-}
-
 // Adds one chunk; gives the whole compressed text when it was the last one.
 std::optional<std::string> addChunk(const std::string& name, const std::string& hash, std::uint16_t chunkTotal,
                                     std::uint16_t chunkNo, const std::string& chunk) {
@@ -108,7 +91,7 @@ void storeCompleted(const std::string& name, const std::string& hash, const std:
     if (text.empty()) {
         throw engine::TracedError("template update " + name + " rejected: empty template");
     }
-    checkParses(name, text); // a template that does not parse never replaces a stored one
+    TemplateParsers::checkParses(name, text); // a template that does not parse never replaces a stored one
     TemplateLoader::openDatabase();
     TemplateLoader::storeRow(name, hash, text);
 }
