@@ -7,16 +7,15 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <set>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -130,47 +129,20 @@ void BM_SceneFrame960x640With200Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame960x640With200Sprites);
 
-// Keeps each run's time per iteration so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colour only on a terminal, so the output can be parsed when piped.
-    RatioReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median stands for the benchmark.
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.count(run.run_name.str()))
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
-                medians_.insert(run.run_name.str());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio() const {
-        auto copy = times_.find("BM_FrameMemcpy");
-        if (copy == times_.end() || copy->second <= 0) return;
-        for (const char* name : {"BM_Frame960x640With200Sprites", "BM_SceneFrame960x640With200Sprites"}) {
-            auto frame = times_.find(name);
-            if (frame == times_.end()) continue;
-            std::printf("%s / memcpy ratio: %.1f (frame %.3f ms, memcpy %.3f ms)\n", name,
-                        frame->second / copy->second, frame->second / 1e6, copy->second / 1e6);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::set<std::string> medians_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Clock::REAL);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    if (auto copy = reporter.time("BM_FrameMemcpy")) {
+        for (const char* name : {"BM_Frame960x640With200Sprites", "BM_SceneFrame960x640With200Sprites"}) {
+            if (auto frame = reporter.time(name))
+                std::printf("%s / memcpy ratio: %.1f (frame %.3f ms, memcpy %.3f ms)\n", name, *frame / *copy,
+                            *frame / 1e6, *copy / 1e6);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

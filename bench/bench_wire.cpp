@@ -5,13 +5,12 @@
 #include "protocol/PacketCodes.h"
 #include "protocol/Wire.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace protocol;
@@ -108,45 +107,21 @@ void BM_Ranking50Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Ranking50Memcpy);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians_.count(run.run_name.str()))
-                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times_[run.run_name.str()] = run.GetAdjustedCPUTime();
-                medians_.insert(run.run_name.str());
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        const std::pair<const char*, const char*> pairs[] = {{"BM_GuideFlagEncodeDecode", "BM_GuideFlagMemcpy"},
-                                                             {"BM_Ranking50EncodeDecode", "BM_Ranking50Memcpy"}};
-        for (const auto& [work, copy] : pairs) {
-            auto w = times_.find(work);
-            auto c = times_.find(copy);
-            if (w == times_.end() || c == times_.end() || c->second <= 0) continue;
-            std::printf("%s / memcpy ratio: %.1f (encode+decode %.1f ns, memcpy %.1f ns)\n", work, w->second / c->second,
-                        w->second, c->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-    std::set<std::string> medians_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Clock::CPU);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    const std::pair<const char*, const char*> pairs[] = {{"BM_GuideFlagEncodeDecode", "BM_GuideFlagMemcpy"},
+                                                         {"BM_Ranking50EncodeDecode", "BM_Ranking50Memcpy"}};
+    for (const auto& [work, copy] : pairs) {
+        auto w = reporter.time(work);
+        auto c = reporter.time(copy);
+        if (w && c)
+            std::printf("%s / memcpy ratio: %.1f (encode+decode %.1f ns, memcpy %.1f ns)\n", work, *w / *c, *w, *c);
+    }
     benchmark::Shutdown();
     return 0;
 }
