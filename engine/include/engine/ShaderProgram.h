@@ -43,9 +43,10 @@ inline uint8_t fragmentByte(float v) {
 // out[4i..4i+3] exactly the bytes the renderer makes of the fragment function's result for that texel
 // (fragmentByte of r, g, b, a), so a program draws the same pixels with or without it.
 struct FragmentSpan {
-    Color4F vertexColor;                // as FragmentInput::vertexColor
+    // As in FragmentInput; the renderer's floats are byte * (1.f / 255.f), for the tint and each texel.
+    Color4F vertexColor;
     const Texture2D* texture = nullptr; // for programs that sample neighbours
-    const uint8_t* texels = nullptr;    // count RGBA texels, as sampled for FragmentInput::texel
+    const uint8_t* texels = nullptr;    // count RGBA texels, the bytes of FragmentInput::texel
     // Texel i lies at column x0 + i * dx and row y0 + i * dy of the texture or, where these are given, at
     // texelX[i] and texelY[i]. Its fragment's texCoord is texelCentre(*texture, column, row).
     const int* texelX = nullptr;
