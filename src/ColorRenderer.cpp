@@ -14,20 +14,6 @@
 
 namespace {
 
-const char* kVertex = R"(attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform mat4 u_projection;
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-void main()
-{
-    gl_Position = u_projection * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
-
 const char* kGrayFragment = R"(#ifdef GL_ES
 precision mediump float;
 #endif
@@ -174,7 +160,10 @@ engine::ShaderProgramPtr& outlineSlot() {
 
 } // namespace
 
-const char* ColorRenderer::vertexSource() { return kVertex; }
+// The shared vertex stage is the standard program's.
+const char* ColorRenderer::vertexSource() {
+    return engine::ProgramCache::getInstance()->standardProgram()->vertexSource().c_str();
+}
 const char* ColorRenderer::grayFragmentSource() { return kGrayFragment; }
 const char* ColorRenderer::hlFragmentSource() { return kHlFragment; }
 const char* ColorRenderer::outlineFragmentSource() { return kOutlineFragment; }
@@ -388,7 +377,7 @@ engine::ShaderProgramPtr ColorRenderer::lookup(const std::string& name, const ch
                                                engine::ShaderProgram::SpanFn span) {
     auto* cache = engine::ProgramCache::getInstance();
     if (auto program = cache->getProgram(name)) return program;
-    auto program = std::make_shared<engine::ShaderProgram>(name, kVertex, fragmentSource, std::move(fragment),
+    auto program = std::make_shared<engine::ShaderProgram>(name, vertexSource(), fragmentSource, std::move(fragment),
                                                            std::move(span));
     program->updateUniforms();
     cache->addProgram(program, name);
@@ -407,7 +396,7 @@ engine::ShaderProgramPtr ColorRenderer::normalProgram() {
 engine::ShaderProgramPtr ColorRenderer::outlineProgram() {
     auto& slot = outlineSlot();
     if (!slot) {
-        slot = std::make_shared<engine::ShaderProgram>("outline", kVertex, kOutlineFragment, &outlineFragment,
+        slot = std::make_shared<engine::ShaderProgram>("outline", vertexSource(), kOutlineFragment, &outlineFragment,
                                                        &outlineSpan);
         slot->updateUniforms();
     }
