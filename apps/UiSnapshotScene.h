@@ -63,7 +63,8 @@ inline engine::SpritePtr barSprite(int w, int h, engine::Color4B top, engine::Co
         float t = float(y) / float(h - 1);
         engine::Color4B c{uint8_t(top.r + (bottom.r - top.r) * t), uint8_t(top.g + (bottom.g - top.g) * t),
                           uint8_t(top.b + (bottom.b - top.b) * t), 255};
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, (y == 0 || y == h - 1 || x == 0 || x == w - 1) ? engine::Color4B{30, 18, 10, 255} : c);
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, (y == 0 || y == h - 1 || x == 0 || x == w - 1) ? engine::Color4B{30, 18, 10, 255} : c);
     }
     return engine::Sprite::createWithTexture(std::make_shared<engine::Texture2D>(std::move(img)));
 }
@@ -94,9 +95,9 @@ inline void addLiteContent(BaseWindow& w) {
     w.addChild(bar);
 
     auto grid = GridLayout::create();
-    const std::vector<std::shared_ptr<PropTemplate>> items = {sampleItem(1, 3, "sword_1"), sampleItem(2, 2, "gem_blue_1"),
-                                                              sampleItem(3, 4, "box_3"), sampleItem(4, 1, "token_1"),
-                                                              sampleItem(5, 5, "staff_4")};
+    const std::vector<std::shared_ptr<PropTemplate>> items = {sampleItem(1, 3, "sword_1"),
+                                                              sampleItem(2, 2, "gem_blue_1"), sampleItem(3, 4, "box_3"),
+                                                              sampleItem(4, 1, "token_1"), sampleItem(5, 5, "staff_4")};
     for (const auto& it : items) {
         auto slot = ItemSlot::create();
         slot->displayItem(it);
@@ -123,9 +124,9 @@ inline void addSmallContent(BaseWindow& w) {
     view->setTouchEnabled(true);
     view->setClippingEnabled(true);
     auto grid = GridLayout::create();
-    const char* icons[] = {"sword_4", "bow_1", "bow_4", "staff_1", "armour_1", "necklace_1", "gem_red_1", "gem_green_1",
-                           "box_1", "box_2", "card_gold", "seed_1", "token_2", "token_3", "sword_1", "gem_blue_1",
-                           "staff_4", "box_3"};
+    const char* icons[] = {"sword_4",   "bow_1",       "bow_4",   "staff_1",    "armour_1",  "necklace_1",
+                           "gem_red_1", "gem_green_1", "box_1",   "box_2",      "card_gold", "seed_1",
+                           "token_2",   "token_3",     "sword_1", "gem_blue_1", "staff_4",   "box_3"};
     int q = 1;
     for (const char* icon : icons) {
         auto slot = ItemSlot::create();

@@ -64,8 +64,7 @@ bool pump(const std::function<bool()>& until, std::chrono::seconds limit = std::
     return true;
 }
 
-template <class T>
-std::string opt(const std::optional<T>& v) {
+template <class T> std::string opt(const std::optional<T>& v) {
     if (!v) return "-";
     std::ostringstream s;
     if constexpr (std::is_same_v<T, uint8_t>) s << int(*v);
@@ -79,8 +78,8 @@ void printModels(std::ostream& os) {
        << opt(c.vipLevel) << ", guild " << opt(c.guildName) << "\n";
     if (c.wallet) {
         const auto& w = *c.wallet;
-        os << "wallet: gold " << w.gold << ", soul " << w.soul << ", crystal " << w.crystal << ", diamond "
-           << w.diamond << ", bound diamond " << w.diamondBind << ", spirit soul " << w.spiritSoul << "\n";
+        os << "wallet: gold " << w.gold << ", soul " << w.soul << ", crystal " << w.crystal << ", diamond " << w.diamond
+           << ", bound diamond " << w.diamondBind << ", spirit soul " << w.spiritSoul << "\n";
     } else {
         os << "wallet: none yet\n";
     }
@@ -89,10 +88,9 @@ void printModels(std::ostream& os) {
     os << "guild: " << opt(Guild::info.name) << ", level " << opt(Guild::info.level) << ", chairman "
        << opt(Guild::info.chairmanNickName) << "\n";
     if (GVE::progressInfo)
-        os << "guild raid: raid " << GVE::progressInfo->GVE_id << ", waves " << GVE::progressInfo->single_progress.size()
-           << (GVE::progressInfo->IsAllClear ? ", all clear" : "") << "\n";
-    else
-        os << "guild raid: no progress received\n";
+        os << "guild raid: raid " << GVE::progressInfo->GVE_id << ", waves "
+           << GVE::progressInfo->single_progress.size() << (GVE::progressInfo->IsAllClear ? ", all clear" : "") << "\n";
+    else os << "guild raid: no progress received\n";
     os << "recharge ranking: " << ChargeRank::getChargeRankInfos().size() << " rows, closes in "
        << ChargeRank::_closeLeftTime << " s\n";
     os << "server clock: " << ServerTimer::getTimeStamp() << "\n";

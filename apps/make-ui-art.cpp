@@ -464,7 +464,8 @@ Image armourIcon(const RGBA& metal) {
 Image necklaceIcon() {
     Image img = iconBase();
     fill(img, ring(circle(32, 24, 18), 2.5f), [](float, float y) { return y > 20 ? GOLD : RGBA{0, 0, 0, 0}; });
-    fill(img, polygon({{32, 40}, {42, 50}, {32, 60}, {22, 50}}), vertical(rgb(140, 220, 255), rgb(40, 110, 200), 40, 60));
+    fill(img, polygon({{32, 40}, {42, 50}, {32, 60}, {22, 50}}),
+         vertical(rgb(140, 220, 255), rgb(40, 110, 200), 40, 60));
     return img;
 }
 
@@ -502,8 +503,9 @@ Image cardIcon() {
 
 Image seedIcon() {
     Image img = iconBase();
-    fill(img, [](float x, float y) { return std::hypot((x - 32) / 14, (y - 36) / 20) * 14 - 14; },
-         vertical(rgb(170, 230, 110), rgb(60, 140, 40), 16, 56));
+    fill(
+        img, [](float x, float y) { return std::hypot((x - 32) / 14, (y - 36) / 20) * 14 - 14; },
+        vertical(rgb(170, 230, 110), rgb(60, 140, 40), 16, 56));
     fill(img, segment(32, 18, 40, 6, 3), rgb(60, 140, 40));
     return img;
 }
@@ -625,9 +627,13 @@ void makeAll() {
     sub.push_back({"ui/commonSub/tip_close_n.png", closeButton(false, 40, rgb(150, 64, 40), GOLD, PARCHMENT)});
     sub.push_back({"ui/commonSub/tip_close_p.png", closeButton(true, 40, rgb(150, 64, 40), GOLD, PARCHMENT)});
     sub.push_back({"ui/commonSub/mini_tipframe.png", miniTipFrame()});
-    const std::map<int, RGBA> quality = {{2, rgb(86, 206, 80)},   {3, rgb(70, 140, 255)}, {4, rgb(182, 92, 236)},
-                                         {5, rgb(255, 150, 40)}, {6, rgb(232, 60, 60)}};
-    for (const auto& [q, c] : quality) sub.push_back({"ui/commonSub/quality_" + std::to_string(q) + ".png", qualityRing(c)});
+    const std::map<int, RGBA> quality = {{2, rgb(86, 206, 80)},
+                                         {3, rgb(70, 140, 255)},
+                                         {4, rgb(182, 92, 236)},
+                                         {5, rgb(255, 150, 40)},
+                                         {6, rgb(232, 60, 60)}};
+    for (const auto& [q, c] : quality)
+        sub.push_back({"ui/commonSub/quality_" + std::to_string(q) + ".png", qualityRing(c)});
     sub.push_back({"ui/commonSub/pagebar_0.png", pageDot(false)});
     sub.push_back({"ui/commonSub/pagebar_1.png", pageDot(true)});
     sub.push_back({"ui/commonSub/scroll_bar_bg.png", scrollPart(14, 120, false)});

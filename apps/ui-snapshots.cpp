@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         for (auto preset : {ui_snapshot::Preset::LITE, ui_snapshot::Preset::SMALL, ui_snapshot::Preset::BIG}) {
             sim::NativeGame game;
             ui_snapshot::show(preset);
-            const std::string path = (dir / (std::string("window_") + ui_snapshot::presetName(preset) + ".png")).string();
+            const std::string path =
+                (dir / (std::string("window_") + ui_snapshot::presetName(preset) + ".png")).string();
             engine::Director::getInstance()->saveFrame(path);
             std::cout << path << "\n";
             engine::Director::reset();

@@ -21,8 +21,7 @@ struct Timing {
 };
 Timing g_touch, g_touchBase, g_actions, g_actionsBase;
 
-template <class F>
-void timed(benchmark::State& state, Timing& out, F&& body) {
+template <class F> void timed(benchmark::State& state, Timing& out, F&& body) {
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) body();
     auto end = std::chrono::steady_clock::now();

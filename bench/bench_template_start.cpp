@@ -33,10 +33,12 @@ std::string itemXml() {
     std::string x = "<items>\n<equips>\n";
     for (int i = 0; i < kEquips; ++i) {
         const int id = 100000 + i;
-        x += "<equip" + attr("tplid", id) + attr("name", "Equip " + std::to_string(i)) + attr("icon", "eq_" + std::to_string(i % 40)) +
-             attr("description", "A piece of equipment found in the wilds, number " + std::to_string(i)) + attr("quality", i % 6) +
-             attr("recycle_price", 10 * i) + attr("equip_type", i % 8) + attr("need_level", i % 80) + attr("need_profession", 1 << (i % 3)) +
-             attr("max_strength", 20) + attr("max_godcast_level", 3) + attr("param1", i) + attr("param2", i * 2) + attr("param3", "x") +
+        x += "<equip" + attr("tplid", id) + attr("name", "Equip " + std::to_string(i)) +
+             attr("icon", "eq_" + std::to_string(i % 40)) +
+             attr("description", "A piece of equipment found in the wilds, number " + std::to_string(i)) +
+             attr("quality", i % 6) + attr("recycle_price", 10 * i) + attr("equip_type", i % 8) +
+             attr("need_level", i % 80) + attr("need_profession", 1 << (i % 3)) + attr("max_strength", 20) +
+             attr("max_godcast_level", 3) + attr("param1", i) + attr("param2", i * 2) + attr("param3", "x") +
              attr("suitid", i % 30) + "><attrs>";
         for (int a = 0; a < 4; ++a) {
             x += "<row" + attr("attr", a + 1) + attr("value", 10 * a + i % 50) + "/>";
@@ -47,7 +49,8 @@ std::string itemXml() {
     for (int i = 0; i < kProps; ++i) {
         const int id = 200000 + i;
         x += "<prop" + attr("tplid", id) + attr("prop_type", 1 + i % 7) + attr("name", "Prop " + std::to_string(i)) +
-             attr("icon", "pr_" + std::to_string(i % 40)) + attr("description", "Something useful to carry around, number " + std::to_string(i)) +
+             attr("icon", "pr_" + std::to_string(i % 40)) +
+             attr("description", "Something useful to carry around, number " + std::to_string(i)) +
              attr("quality", i % 6) + attr("recycle_price", i) + attr("spirit_soul", i % 9) + attr("max_stack", 99) +
              attr("param1", i % 5) + attr("param2", i % 11) + attr("param3", i % 13) + attr("param4", i % 17) + "/>\n";
     }
@@ -57,7 +60,8 @@ std::string itemXml() {
 std::string drops(int seed, int n) {
     std::string x = "<drops>";
     for (int d = 0; d < n; ++d) {
-        x += "<item" + attr("tplid", 200000 + (seed * 7 + d) % kProps) + attr("count", 1 + d) + attr("need_profession", d % 3) + "/>";
+        x += "<item" + attr("tplid", 200000 + (seed * 7 + d) % kProps) + attr("count", 1 + d) +
+             attr("need_profession", d % 3) + "/>";
     }
     return x + "</drops>";
 }
@@ -65,13 +69,15 @@ std::string drops(int seed, int n) {
 std::string gveXml() {
     std::string x = "<gves>\n";
     for (int r = 1; r <= kRaids; ++r) {
-        x += "<copy" + attr("gve_id", r) + attr("name", "Raid " + std::to_string(r)) + attr("icon", "map" + std::to_string(r % 5)) +
-             attr("pre_gve_id", r - 1) + attr("recommand_score", std::to_string(10000 * r)) + attr("require_guild_level", 1 + r / 5) +
+        x += "<copy" + attr("gve_id", r) + attr("name", "Raid " + std::to_string(r)) +
+             attr("icon", "map" + std::to_string(r % 5)) + attr("pre_gve_id", r - 1) +
+             attr("recommand_score", std::to_string(10000 * r)) + attr("require_guild_level", 1 + r / 5) +
              attr("reward_drop_id", 200000 + r) + attr("reward_honor", 100 + r) + ">" + drops(r, 6) + "\n";
         for (int m = 0; m < kMonstersPerRaid; ++m) {
-            x += "<monster" + attr("name", "Boss " + std::to_string(r) + "-" + std::to_string(m)) + attr("icon", "boss" + std::to_string(m)) +
-                 attr("total_hp", std::to_string(100000 * (r + m))) + attr("attack_guild_honor", 10 + m) +
-                 attr("kill_guild_donate", 50 + m) + ">" + drops(r * 10 + m, 3) + "</monster>\n";
+            x += "<monster" + attr("name", "Boss " + std::to_string(r) + "-" + std::to_string(m)) +
+                 attr("icon", "boss" + std::to_string(m)) + attr("total_hp", std::to_string(100000 * (r + m))) +
+                 attr("attack_guild_honor", 10 + m) + attr("kill_guild_donate", 50 + m) + ">" + drops(r * 10 + m, 3) +
+                 "</monster>\n";
         }
         x += "</copy>\n";
     }
@@ -84,7 +90,8 @@ std::string miscXml() {
         x += "<switch" + attr("name", "switch." + std::to_string(i)) + attr("value", i % 2) + "/>\n";
     }
     for (int i = 0; i < 200; ++i) {
-        x += "<configure" + attr("name", "config." + std::to_string(i)) + attr("value", "value of config " + std::to_string(i)) + "/>\n";
+        x += "<configure" + attr("name", "config." + std::to_string(i)) +
+             attr("value", "value of config " + std::to_string(i)) + "/>\n";
     }
     x += "<configure name=\"scratch_tickets_config\" value=\"1,5,10,20,50,\"/>\n";
     x += "<configure name=\"character.max_level\" value=\"80\"/>\n";
@@ -96,8 +103,8 @@ std::string miscXml() {
 std::string rewardXml() {
     std::string x = "<gverewards>\n";
     for (int i = 0; i < 20; ++i) {
-        x += "<reward" + attr("rank_min", i * 10 + 1) + attr("rank_max", i * 10 + 10) + "><items><item" + attr("tplid", 200001) +
-             attr("count", 20 - i) + "/></items></reward>\n";
+        x += "<reward" + attr("rank_min", i * 10 + 1) + attr("rank_max", i * 10 + 10) + "><items><item" +
+             attr("tplid", 200001) + attr("count", 20 - i) + "/></items></reward>\n";
     }
     return x + "</gverewards>\n";
 }
@@ -106,10 +113,12 @@ struct Setup {
     std::string writable;
     std::string dbPath;
     Setup() {
-        writable = (std::filesystem::temp_directory_path() / ("gl_bench_templates_" + std::to_string(::getpid()))).string();
+        writable =
+            (std::filesystem::temp_directory_path() / ("gl_bench_templates_" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(writable);
         std::filesystem::create_directories(writable);
-        dbPath = TemplateDbBuilder::build(writable, {{"gve", gveXml()}, {"item", itemXml()}, {"misc", miscXml()}, {"gvereward", rewardXml()}});
+        dbPath = TemplateDbBuilder::build(
+            writable, {{"gve", gveXml()}, {"item", itemXml()}, {"misc", miscXml()}, {"gvereward", rewardXml()}});
         auto* files = engine::FileUtils::getInstance();
         files->setWritablePath(writable);
         files->setDefaultResourceRootPath(GL_RES_DIR); // the shipped dialogue file and text table
@@ -127,14 +136,14 @@ Setup& setup() {
 
 double g_start = 0, g_bare = 0;
 
-template <class F>
-void timed(benchmark::State& state, double& out, F&& body) {
+template <class F> void timed(benchmark::State& state, double& out, F&& body) {
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         body();
     }
     const auto t1 = std::chrono::steady_clock::now();
-    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(state.iterations());
+    const double us =
+        std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(state.iterations());
     // Keep the best of the repetitions: the least disturbed by other load on the machine.
     out = out > 0 ? std::min(out, us) : us;
 }
@@ -150,25 +159,25 @@ BENCHMARK(BM_TemplateStart)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Open, select the four rows by name with a bound parameter, parse each with TinyXML-2, close.
 void bareSelectAndParse(const std::string& path) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name, luaCode FROM templates WHERE name = ?1", -1, &stmt, nullptr);
-        for (const char* name : {"gvereward", "gve", "item", "misc"}) {
-            sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
-            if (sqlite3_step(stmt) == SQLITE_ROW) {
-                const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
-                const int n = sqlite3_column_bytes(stmt, 1);
-                tinyxml2::XMLDocument doc;
-                if (doc.Parse(text, static_cast<size_t>(n)) != tinyxml2::XML_SUCCESS) {
-                    std::abort();
-                }
-                benchmark::DoNotOptimize(doc.RootElement());
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, luaCode FROM templates WHERE name = ?1", -1, &stmt, nullptr);
+    for (const char* name : {"gvereward", "gve", "item", "misc"}) {
+        sqlite3_bind_text(stmt, 1, name, -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
+            const int n = sqlite3_column_bytes(stmt, 1);
+            tinyxml2::XMLDocument doc;
+            if (doc.Parse(text, static_cast<size_t>(n)) != tinyxml2::XML_SUCCESS) {
+                std::abort();
             }
-            sqlite3_reset(stmt);
+            benchmark::DoNotOptimize(doc.RootElement());
         }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 void BM_BareSelectAndParse(benchmark::State& state) {

@@ -61,8 +61,7 @@ std::uint64_t readRanking(native::Packet& p) {
     return sum;
 }
 
-template <class Make, class Read>
-void encodeDecode(benchmark::State& state, PacketCode code, Make make, Read read) {
+template <class Make, class Read> void encodeDecode(benchmark::State& state, PacketCode code, Make make, Read read) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::vector<std::uint8_t> frame = encodeFrame(code, make());
@@ -94,7 +93,9 @@ void BM_GuideFlagEncodeDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_GuideFlagEncodeDecode);
 
-void BM_GuideFlagMemcpy(benchmark::State& state) { memcpyOf(state, encodeFrame(SC_GUIDE_UPDATE_FLAG, guideFlagBody())); }
+void BM_GuideFlagMemcpy(benchmark::State& state) {
+    memcpyOf(state, encodeFrame(SC_GUIDE_UPDATE_FLAG, guideFlagBody()));
+}
 BENCHMARK(BM_GuideFlagMemcpy);
 
 void BM_Ranking50EncodeDecode(benchmark::State& state) {

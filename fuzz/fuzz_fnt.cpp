@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         engine::BMFontData font = engine::BMFont::parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
         (void)font.kerning('A', 'B');
-    } catch (const engine::EngineError&) {
-    }
+    } catch (const engine::EngineError&) {}
     return 0;
 }

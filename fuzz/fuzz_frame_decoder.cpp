@@ -13,15 +13,14 @@ void readAll(const protocol::Frame& f, std::uint8_t seed) {
     native::Packet checked(f.code, f.fields);
     try {
         checked.validate();
-    } catch (const native::PacketError&) {
-    }
+    } catch (const native::PacketError&) {}
     // Typed reads in an order drawn from the seed and the field bytes, until one fails or the end.
     native::Packet p(f.code, f.fields);
     std::size_t i = 0;
     try {
         while (!p.atEnd() && i < 4096) {
-            std::uint8_t pick = static_cast<std::uint8_t>(
-                (f.fields.empty() ? 0 : f.fields[i % f.fields.size()]) ^ static_cast<std::uint8_t>(seed + i));
+            std::uint8_t pick = static_cast<std::uint8_t>((f.fields.empty() ? 0 : f.fields[i % f.fields.size()]) ^
+                                                          static_cast<std::uint8_t>(seed + i));
             switch (pick % 12) {
             case 0: p.readByte(); break;
             case 1: p.readSByte(); break;
@@ -34,7 +33,9 @@ void readAll(const protocol::Frame& f, std::uint8_t seed) {
             case 8: p.readString(); break;
             case 9: p.readBoolean(); break;
             case 10: p.readArray({{"type", protocol::WireType::BYTE}, {"level", protocol::WireType::USHORT}}); break;
-            default: p.readValues({protocol::WireType::BYTE, protocol::WireType::BYTE, protocol::WireType::BYTE}); break;
+            default:
+                p.readValues({protocol::WireType::BYTE, protocol::WireType::BYTE, protocol::WireType::BYTE});
+                break;
             }
             ++i;
         }
@@ -43,8 +44,7 @@ void readAll(const protocol::Frame& f, std::uint8_t seed) {
         try {
             p.readByte();
             __builtin_trap();
-        } catch (const native::PacketError&) {
-        }
+        } catch (const native::PacketError&) {}
     }
 }
 

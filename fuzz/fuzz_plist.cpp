@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::PlistValue v = engine::PlistParser::parse(reinterpret_cast<const char*>(data), size, "fuzz");
         for (const auto& [k, child] : v.asDict()) (void)child.asString(k);
         for (const auto& child : v.asArray()) (void)child.asInt();
-    } catch (const engine::EngineError&) {
-    }
+    } catch (const engine::EngineError&) {}
     return 0;
 }

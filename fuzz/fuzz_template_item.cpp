@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         ItemTemplates out;
         TemplateParsers::parseItems(text, out);
-    } catch (const engine::TracedError&) {
-    }
+    } catch (const engine::TracedError&) {}
     return 0;
 }

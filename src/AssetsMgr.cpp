@@ -65,8 +65,7 @@ void AssetsMgr::loadAssets(const std::string& ruleName, std::function<void(bool)
         return;
     }
     Lists lists = collect(*rule);
-    engine::Log::tagged("AssetsMgr",
-                        "load assets = " + join(lists.packages) + ", sheets = " + join(lists.sheets));
+    engine::Log::tagged("AssetsMgr", "load assets = " + join(lists.packages) + ", sheets = " + join(lists.sheets));
     if (lists.packages.empty()) {
         finish(true, lists.sheets, callback);
         return;

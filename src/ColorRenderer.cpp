@@ -90,8 +90,7 @@ engine::Color4F outlineMix(const engine::Color4F& n, const float tapAlpha[4], co
     a *= 1.75f;
     const engine::Color4F t{0.f, a, 0.f, a};
     const float keep = 1.f - n.a;
-    engine::Color4F r{t.r * keep + n.r * n.a, t.g * keep + n.g * n.a, t.b * keep + n.b * n.a,
-                      t.a * keep + n.a * n.a};
+    engine::Color4F r{t.r * keep + n.r * n.a, t.g * keep + n.g * n.a, t.b * keep + n.b * n.a, t.a * keep + n.a * n.a};
     return saturate({v.r * r.r, v.g * r.g, v.b * r.b, v.a * r.a});
 }
 
@@ -195,8 +194,7 @@ namespace {
 // Grey, four texels at a time with grayFragment's operations in its order, so every lane rounds alike.
 // White: the tint's colour is 1, whose products are exact and skipped. KeepAlpha: the result's alpha is
 // the texel's. Returns how many texels were shaded.
-template <bool White, bool KeepAlpha>
-int graySpanFour(const engine::FragmentSpan& span) {
+template <bool White, bool KeepAlpha> int graySpanFour(const engine::FragmentSpan& span) {
     const engine::Color4F& v = span.vertexColor;
     const __m128 vr = _mm_set1_ps(v.r), vg = _mm_set1_ps(v.g), vb = _mm_set1_ps(v.b), va = _mm_set1_ps(v.a);
     const __m128 wr = _mm_set1_ps(0.299f), wg = _mm_set1_ps(0.587f), wb = _mm_set1_ps(0.114f);
@@ -217,7 +215,8 @@ int graySpanFour(const engine::FragmentSpan& span) {
         __m128i alpha;
         if constexpr (KeepAlpha) alpha = _mm_and_si128(px, alphaMask);
         else alpha = _mm_slli_epi32(fragmentBytes(_mm_mul_ps(va, channel(px, 24))), 24);
-        const __m128i o = _mm_or_si128(_mm_or_si128(gb, _mm_slli_epi32(gb, 8)), _mm_or_si128(_mm_slli_epi32(gb, 16), alpha));
+        const __m128i o =
+            _mm_or_si128(_mm_or_si128(gb, _mm_slli_epi32(gb, 8)), _mm_or_si128(_mm_slli_epi32(gb, 16), alpha));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(i) * 4), o);
     }
     return n;
@@ -292,7 +291,8 @@ void ColorRenderer::hlSpan(const engine::FragmentSpan& span) {
         };
         for (; i + 4 <= span.count; i += 4) {
             const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span.texels + size_t(i) * 4));
-            const __m128i out = _mm_packus_epi16(scale(_mm_unpacklo_epi8(px, zero)), scale(_mm_unpackhi_epi8(px, zero)));
+            const __m128i out =
+                _mm_packus_epi16(scale(_mm_unpacklo_epi8(px, zero)), scale(_mm_unpackhi_epi8(px, zero)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(span.out + size_t(i) * 4), out);
         }
     }
@@ -387,7 +387,9 @@ engine::ShaderProgramPtr ColorRenderer::lookup(const std::string& name, const ch
 engine::ShaderProgramPtr ColorRenderer::grayProgram() {
     return lookup(GRAY_PROGRAM_NAME, kGrayFragment, &grayFragment, &graySpan);
 }
-engine::ShaderProgramPtr ColorRenderer::hlProgram() { return lookup(HL_PROGRAM_NAME, kHlFragment, &hlFragment, &hlSpan); }
+engine::ShaderProgramPtr ColorRenderer::hlProgram() {
+    return lookup(HL_PROGRAM_NAME, kHlFragment, &hlFragment, &hlSpan);
+}
 // The cache always holds the standard program, so this finds it and compiles nothing.
 engine::ShaderProgramPtr ColorRenderer::normalProgram() {
     return lookup(NORMAL_PROGRAM_NAME, kStandardFragment, nullptr, nullptr);

@@ -30,8 +30,8 @@ void showDebugWindow(const std::string& text) {
     layer->setPosition(win.width / 2 - DebugWindow::WIDTH / 2, win.height / 2 - DebugWindow::HEIGHT / 2);
 
     // Fixed width, free height: the text wraps at 900 and may run below the panel.
-    auto label = engine::Label::createWithSystemFont(text, "", DebugWindow::FONT_SIZE,
-                                                     engine::Size(DebugWindow::WIDTH, 0));
+    auto label =
+        engine::Label::createWithSystemFont(text, "", DebugWindow::FONT_SIZE, engine::Size(DebugWindow::WIDTH, 0));
     label->setAnchorPoint(engine::Vec2(0, 1));
     label->setPosition(DebugWindow::TEXT_X, DebugWindow::TEXT_Y);
     layer->addChild(label);

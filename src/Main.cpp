@@ -20,9 +20,8 @@ void startup() { startupWith(&main); }
 void startupWith(const std::function<void()>& guardedMain) {
     ScriptBridge::bringUp();
     EntryPoints::registerAll();
-    engine::setErrorHandler([](const std::string& message, const std::string& traceback) {
-        G_TRACKBACK(message, traceback);
-    });
+    engine::setErrorHandler(
+        [](const std::string& message, const std::string& traceback) { G_TRACKBACK(message, traceback); });
 
     std::exception_ptr failure;
     try {

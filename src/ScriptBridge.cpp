@@ -48,9 +48,7 @@ void onMazingerComfirmMelt() {
 void onMainMenuItemClick(const std::string&) {}
 
 void setSceneDispatcher(SceneDispatcher dispatcher) { sceneDispatcher() = std::move(dispatcher); }
-void setGuideRequestDispatcher(GuideRequestDispatcher dispatcher) {
-    guideRequestDispatcher() = std::move(dispatcher);
-}
+void setGuideRequestDispatcher(GuideRequestDispatcher dispatcher) { guideRequestDispatcher() = std::move(dispatcher); }
 
 void bringUp() {
     native::LayerHooks& hooks = native::layerHooks();

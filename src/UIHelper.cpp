@@ -48,8 +48,8 @@ engine::ui::ButtonPtr UIHelper::createButton(const std::string& text, float font
     engine::ui::Button* raw = button.get();
     button->runAction(engine::CallFunc([raw] {
         engine::Size title = raw->getTitleRendererSize();
-        raw->setContentSize(engine::Size(title.width + BUTTON_TITLE_PADDING.width,
-                                         title.height + BUTTON_TITLE_PADDING.height));
+        raw->setContentSize(
+            engine::Size(title.width + BUTTON_TITLE_PADDING.width, title.height + BUTTON_TITLE_PADDING.height));
     }));
     return button;
 }

@@ -447,7 +447,8 @@ float ease(EaseKind kind, float t, float param) {
 
 class EaseAction : public ActionInterval {
 public:
-    EaseAction(FiniteActionPtr inner, EaseKind kind, float param) : inner_(std::move(inner)), kind_(kind), param_(param) {
+    EaseAction(FiniteActionPtr inner, EaseKind kind, float param)
+        : inner_(std::move(inner)), kind_(kind), param_(param) {
         initWithDuration(inner_->getDuration());
     }
     void startWithTarget(Node* target) override {
@@ -489,7 +490,9 @@ FiniteActionPtr makeEase(FiniteActionPtr inner, EaseKind kind, float param) {
 
 } // namespace
 
-FiniteActionPtr MoveTo(float duration, Vec2 position) { return std::make_shared<MoveToAction>(duration, position, false); }
+FiniteActionPtr MoveTo(float duration, Vec2 position) {
+    return std::make_shared<MoveToAction>(duration, position, false);
+}
 FiniteActionPtr MoveBy(float duration, Vec2 delta) { return std::make_shared<MoveToAction>(duration, delta, true); }
 FiniteActionPtr ScaleTo(float duration, float scale) { return ScaleTo(duration, scale, scale); }
 FiniteActionPtr ScaleTo(float duration, float sx, float sy) {
@@ -548,8 +551,6 @@ FiniteActionPtr EaseSineOut(FiniteActionPtr action) { return makeEase(std::move(
 FiniteActionPtr EaseElasticOut(FiniteActionPtr action, float period) {
     return makeEase(std::move(action), EaseKind::ELASTIC_OUT, period > 0.f ? period : 0.3f);
 }
-FiniteActionPtr EaseBounceOut(FiniteActionPtr action) {
-    return makeEase(std::move(action), EaseKind::BOUNCE_OUT, 0.f);
-}
+FiniteActionPtr EaseBounceOut(FiniteActionPtr action) { return makeEase(std::move(action), EaseKind::BOUNCE_OUT, 0.f); }
 
 } // namespace engine

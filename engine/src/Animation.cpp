@@ -88,8 +88,7 @@ FiniteActionPtr Animate(std::shared_ptr<Animation> animation) {
 
 AnimationPtr Animation::create() { return std::make_shared<Animation>(); }
 
-AnimationPtr Animation::createWithSpriteFrames(std::vector<SpriteFramePtr> frames, float delayPerUnit,
-                                               unsigned loops) {
+AnimationPtr Animation::createWithSpriteFrames(std::vector<SpriteFramePtr> frames, float delayPerUnit, unsigned loops) {
     auto a = std::make_shared<Animation>();
     for (auto& f : frames) a->addSpriteFrame(f);
     a->setDelayPerUnit(delayPerUnit);
@@ -121,7 +120,9 @@ void AnimationCache::addAnimationsWithFile(const std::string& plistPath) {
     if (full.empty()) throw EngineError("animation file " + plistPath + ": file not found");
     if (loadedFiles_.count(full)) return;
     PlistValue root = PlistParser::parseFile(full);
-    auto fail = [&](const std::string& what) -> void { throw EngineError("animation file " + plistPath + ": " + what); };
+    auto fail = [&](const std::string& what) -> void {
+        throw EngineError("animation file " + plistPath + ": " + what);
+    };
     if (!root.isDict()) fail("top level is not a dict");
     if (const PlistValue* props = root.find("properties"))
         if (const PlistValue* sheets = props->find("spritesheets"))
@@ -142,10 +143,8 @@ void AnimationCache::addAnimationsWithFile(const std::string& plistPath) {
         auto anim = Animation::create();
         for (const auto& entry : list->asArray()) {
             std::string frameName;
-            if (entry.isString())
-                frameName = entry.asString();
-            else if (const PlistValue* sf = entry.find("spriteframe"))
-                frameName = sf->asString();
+            if (entry.isString()) frameName = entry.asString();
+            else if (const PlistValue* sf = entry.find("spriteframe")) frameName = sf->asString();
             if (frameName.empty()) fail(where + "bad frame entry");
             auto frame = frames->getSpriteFrameByName(frameName);
             if (!frame) fail(where + "sprite frame \"" + frameName + "\" not in the cache");
@@ -163,7 +162,8 @@ void AnimationCache::addAnimationsWithFile(const std::string& plistPath) {
             if (n < 0 || n > 1000000) fail(where + "bad loops");
             anim->setLoops(unsigned(n));
         }
-        if (const PlistValue* restore = def.find("restoreOriginalFrame")) anim->setRestoreOriginalFrame(restore->asBool());
+        if (const PlistValue* restore = def.find("restoreOriginalFrame"))
+            anim->setRestoreOriginalFrame(restore->asBool());
         built.emplace_back(name, std::move(anim));
     }
     for (auto& [name, anim] : built) animations_[name] = std::move(anim);

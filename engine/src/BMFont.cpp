@@ -126,7 +126,8 @@ BMFontData parse(const std::string& text, const std::string& source) {
     if (pageCount > 0 && data.pages.size() > size_t(pageCount))
         throw EngineError("bitmap font " + source + ": more pages than \"common\" declares");
     for (size_t i = 0; i < data.pages.size(); ++i)
-        if (data.pages[i].empty()) throw EngineError("bitmap font " + source + ": page " + std::to_string(i) + " missing");
+        if (data.pages[i].empty())
+            throw EngineError("bitmap font " + source + ": page " + std::to_string(i) + " missing");
     for (const auto& [id, g] : data.glyphs)
         if (size_t(g.page) >= data.pages.size())
             throw EngineError("bitmap font " + source + ": char " + std::to_string(id) + " on missing page " +

@@ -73,8 +73,7 @@ void setErrorHandler(ErrorHandler handler) {
 
 const ErrorHandler& getErrorHandler() { return handlerSlot(); }
 
-TracedError::TracedError(const std::string& message)
-    : std::runtime_error(message), traceback_(captureTraceback(2)) {}
+TracedError::TracedError(const std::string& message) : std::runtime_error(message), traceback_(captureTraceback(2)) {}
 
 std::string captureTraceback(int skipFrames) {
     constexpr int kMax = 64;

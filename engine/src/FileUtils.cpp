@@ -47,8 +47,7 @@ std::string resolveInside(const std::string& root, const std::string& name) {
     return full.string();
 }
 
-template <class Container>
-std::optional<Container> readWhole(const std::string& path) {
+template <class Container> std::optional<Container> readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     Container out;
@@ -105,10 +104,8 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::string entry = isAbsolutePath(path) ? withSlash(path) : withSlash(resourceRoot_ + path);
     for (const auto& existing : searchPaths_)
         if (existing == entry) return;
-    if (front)
-        searchPaths_.insert(searchPaths_.begin(), entry);
-    else
-        searchPaths_.push_back(entry);
+    if (front) searchPaths_.insert(searchPaths_.begin(), entry);
+    else searchPaths_.push_back(entry);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {

@@ -35,8 +35,7 @@ Image decode(const uint8_t* bytes, size_t size, const std::string& what) {
     if (!png_image_begin_read_from_memory(&png.img, bytes, size))
         throw EngineError("PNG does not decode: " + what + " (" + png.img.message + ")");
     png.img.format = PNG_FORMAT_RGBA;
-    if (png.img.width == 0 || png.img.height == 0 ||
-        uint64_t(png.img.width) * uint64_t(png.img.height) > kMaxPixels)
+    if (png.img.width == 0 || png.img.height == 0 || uint64_t(png.img.width) * uint64_t(png.img.height) > kMaxPixels)
         throw EngineError("PNG does not decode: " + what + " (unsupported size)");
     Image out(int(png.img.width), int(png.img.height));
     if (!png_image_finish_read(&png.img, nullptr, out.data(), 0, nullptr))
@@ -47,8 +46,7 @@ Image decode(const uint8_t* bytes, size_t size, const std::string& what) {
 } // namespace
 
 Image::Image(int width, int height, Color4B fill)
-    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0),
-      pixels_(size_t(width_) * size_t(height_) * 4) {
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), pixels_(size_t(width_) * size_t(height_) * 4) {
     if (fill != Color4B{0, 0, 0, 0}) this->fill(fill);
 }
 
@@ -91,9 +89,7 @@ Image Image::loadPNG(const std::string& path) {
 
 Image Image::decodePNG(const uint8_t* bytes, size_t size) { return decode(bytes, size, "<memory>"); }
 
-Image Image::decodePNG(const uint8_t* bytes, size_t size, const std::string& name) {
-    return decode(bytes, size, name);
-}
+Image Image::decodePNG(const uint8_t* bytes, size_t size, const std::string& name) { return decode(bytes, size, name); }
 
 void Image::savePNG(const std::string& path) const {
     if (empty()) throw EngineError("cannot save an empty image as PNG: " + path);

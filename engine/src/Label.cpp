@@ -87,10 +87,9 @@ void blendOver(Image& img, int x, int y, Color4B src) {
     float sa = src.a / 255.f, da = dst.a / 255.f;
     float oa = sa + da * (1 - sa);
     if (oa <= 0) return;
-    auto mix = [&](uint8_t s, uint8_t d) {
-        return uint8_t(std::lround((s * sa + d * da * (1 - sa)) / oa));
-    };
-    img.setPixel(x, y, Color4B{mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), uint8_t(std::lround(oa * 255))});
+    auto mix = [&](uint8_t s, uint8_t d) { return uint8_t(std::lround((s * sa + d * da * (1 - sa)) / oa)); };
+    img.setPixel(x, y,
+                 Color4B{mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), uint8_t(std::lround(oa * 255))});
 }
 
 } // namespace
@@ -155,10 +154,10 @@ FacePtr loadFace(const std::string& path) {
 std::vector<std::string>& fallbackPaths() {
     static std::vector<std::string> paths = [] {
         std::vector<std::string> found;
-        for (const char* p : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                              "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-                              "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                              "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"})
+        for (const char* p :
+             {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+              "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+              "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"})
             if (FileUtils::isAbsolutePath(p) && FileUtils::getInstance()->isFileExist(p)) found.emplace_back(p);
         return found;
     }();
@@ -301,7 +300,8 @@ public:
         int sx = (index % cols_) * w_, sy = (index / cols_) * h_;
         const Image& src = tex_->image();
         for (int row = 0; row < h_; ++row)
-            for (int col = 0; col < w_; ++col) blendOver(img, penX + col, baseline - h_ + row, src.pixel(sx + col, sy + row));
+            for (int col = 0; col < w_; ++col)
+                blendOver(img, penX + col, baseline - h_ + row, src.pixel(sx + col, sy + row));
     }
 
 private:
@@ -325,7 +325,8 @@ std::string systemFontPath(const std::string& name) {
 }
 
 std::shared_ptr<Label::Font> freeTypeFont(const std::string& path, float size) {
-    if (!(size > 0) || size > 1000) throw EngineError("font size " + std::to_string(size) + " out of range for " + path);
+    if (!(size > 0) || size > 1000)
+        throw EngineError("font size " + std::to_string(size) + " out of range for " + path);
     static std::map<std::pair<std::string, long>, std::shared_ptr<Label::Font>> fonts;
     auto key = std::make_pair(path, std::lround(size * 64));
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
@@ -345,7 +346,8 @@ std::shared_ptr<Label::Font> bitmapFont(const std::string& fntFile) {
     BMFontData data = BMFont::parse(*text, fntFile);
     std::vector<TexturePtr> pages;
     for (const auto& page : data.pages) {
-        if (FileUtils::isAbsolutePath(page)) throw EngineError("bitmap font " + fntFile + ": absolute page path " + page);
+        if (FileUtils::isAbsolutePath(page))
+            throw EngineError("bitmap font " + fntFile + ": absolute page path " + page);
         pages.push_back(TextureCache::getInstance()->addImage(dirOf(fntFile) + page));
     }
     for (const auto& [id, g] : data.glyphs) {
@@ -608,7 +610,8 @@ void Label::rasterise() {
         }
         if (o == 0) {
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) img.setPixel(x, y, Color4B{255, 255, 255, cov[size_t(y) * size_t(w) + size_t(x)]});
+                for (int x = 0; x < w; ++x)
+                    img.setPixel(x, y, Color4B{255, 255, 255, cov[size_t(y) * size_t(w) + size_t(x)]});
         } else {
             // Outline: the coverage spread over a disc of radius o, drawn beneath the text colour.
             std::vector<uint8_t> spread(cov.size(), 0);
@@ -629,17 +632,19 @@ void Label::rasterise() {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     size_t k = size_t(y) * size_t(w) + size_t(x);
-                    blendOver(img, x, y, Color4B{outlineColor_.r, outlineColor_.g, outlineColor_.b,
-                                                 uint8_t(spread[k] * outlineColor_.a / 255)});
-                    blendOver(img, x, y, Color4B{textColor_.r, textColor_.g, textColor_.b,
-                                                 uint8_t(cov[k] * textColor_.a / 255)});
+                    blendOver(img, x, y,
+                              Color4B{outlineColor_.r, outlineColor_.g, outlineColor_.b,
+                                      uint8_t(spread[k] * outlineColor_.a / 255)});
+                    blendOver(img, x, y,
+                              Color4B{textColor_.r, textColor_.g, textColor_.b, uint8_t(cov[k] * textColor_.a / 255)});
                 }
         }
     } else {
         for (size_t li = 0; li < lines_.size(); ++li) {
             int baseline = int(std::lround(top + float(li) * lineHeight + font_->ascent()));
             float x0 = lineStart(lines_[li]);
-            for (const auto& g : lines_[li].glyphs) font_->drawImage(img, g.codepoint, int(std::lround(x0 + g.x)), baseline);
+            for (const auto& g : lines_[li].glyphs)
+                font_->drawImage(img, g.codepoint, int(std::lround(x0 + g.x)), baseline);
         }
     }
     texture_ = std::make_shared<Texture2D>(std::move(img));

@@ -38,9 +38,7 @@ void Node::setPosition(const Vec2& p) { position_ = p; }
 
 void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
 
-Vec2 Node::getAnchorPointInPoints() const {
-    return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
-}
+Vec2 Node::getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
 
 void Node::setContentSize(const Size& size) {
     if (size == contentSize_) return;
@@ -361,8 +359,7 @@ ScheduleId Node::schedule(std::function<void(float)> callback, float interval) {
 }
 
 ScheduleId Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay) {
-    return director().getScheduler().schedule(std::move(callback), this, interval, repeat, delay,
-                                              !running_ || paused_);
+    return director().getScheduler().schedule(std::move(callback), this, interval, repeat, delay, !running_ || paused_);
 }
 
 ScheduleId Node::scheduleOnce(std::function<void(float)> callback, float delay) {

@@ -87,7 +87,8 @@ public:
     PlistValue dict(const tinyxml2::XMLElement* el, int depth) {
         PlistValue::Dict d;
         for (auto* c = el->FirstChildElement(); c; c = c->NextSiblingElement()) {
-            if (std::strcmp(c->Name(), "key") != 0) fail(c, std::string("expected <key> in dict, found <") + c->Name() + ">");
+            if (std::strcmp(c->Name(), "key") != 0)
+                fail(c, std::string("expected <key> in dict, found <") + c->Name() + ">");
             const char* k = c->GetText();
             auto* v = c->NextSiblingElement();
             if (!v) fail(c, std::string("key \"") + (k ? k : "") + "\" has no value");
@@ -170,13 +171,9 @@ bool PlistValue::asBool(bool fallback) const {
     }
 }
 
-const PlistValue::Array& PlistValue::asArray() const {
-    return isArray() ? std::get<Array>(v_) : kEmptyArray;
-}
+const PlistValue::Array& PlistValue::asArray() const { return isArray() ? std::get<Array>(v_) : kEmptyArray; }
 
-const PlistValue::Dict& PlistValue::asDict() const {
-    return isDict() ? std::get<Dict>(v_) : kEmptyDict;
-}
+const PlistValue::Dict& PlistValue::asDict() const { return isDict() ? std::get<Dict>(v_) : kEmptyDict; }
 
 const PlistValue* PlistValue::find(const std::string& key) const {
     if (!isDict()) return nullptr;

@@ -85,4 +85,3 @@ void RenderTexture::visitInto(Node& node) {
 }
 
 } // namespace engine
-

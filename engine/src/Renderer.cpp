@@ -253,7 +253,7 @@ void blendAlphaRow(uint8_t* d, const uint8_t* s, int n) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(i) * 4));
         const __m128i am = _mm_and_si128(sv, alphaMask);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(am, zero)) == 0xFFFF) continue; // all transparent
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(am, alphaMask)) == 0xFFFF) {  // all opaque
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(am, alphaMask)) == 0xFFFF) {    // all opaque
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(i) * 4), sv);
             continue;
         }
@@ -282,8 +282,7 @@ void tintRow(uint8_t* out, const uint8_t* s, int n, const uint8_t tint[4]) {
         for (int k = 0; k < 4; ++k) out[size_t(i) * 4 + k] = uint8_t(mul255(s[size_t(i) * 4 + k], tint[k]));
 }
 
-template <BlendKind K>
-void blendRow(uint8_t* d, const uint8_t* s, int n, const BlendFunc& blend) {
+template <BlendKind K> void blendRow(uint8_t* d, const uint8_t* s, int n, const BlendFunc& blend) {
     if constexpr (K == BlendKind::Alpha) {
         blendAlphaRow(d, s, n);
     } else if constexpr (K == BlendKind::Copy) {
@@ -479,8 +478,8 @@ void texturedSpansProgramRows(Image& target, const PixelBox& box, const Renderer
     }
 }
 
-void texturedSpansProgram(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img, const TexMap& tm,
-                          const TexBounds& tb) {
+void texturedSpansProgram(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
+                          const TexMap& tm, const TexBounds& tb) {
     const uint8_t* tex = img.data();
     const size_t tstride = size_t(img.width()) * 4;
     const double invW = 1.0 / img.width(), invH = 1.0 / img.height();

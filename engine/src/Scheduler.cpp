@@ -65,8 +65,7 @@ struct Scheduler::Impl {
 Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
 Scheduler::~Scheduler() = default;
 
-ScheduleId Scheduler::schedule(Callback cb, Node* target, float interval, unsigned repeat, float delay,
-                               bool paused) {
+ScheduleId Scheduler::schedule(Callback cb, Node* target, float interval, unsigned repeat, float delay, bool paused) {
     auto e = std::make_shared<Impl::Entry>();
     e->id = ++impl_->nextId;
     e->cb = std::move(cb);

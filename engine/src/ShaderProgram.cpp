@@ -68,8 +68,8 @@ Vec2 texelCentre(const Texture2D& texture, int x, int y) {
 
 ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::string fragmentSource,
                              FragmentFn fragment)
-    : ShaderProgram(std::move(name), std::move(vertexSource), std::move(fragmentSource), std::move(fragment),
-                    nullptr) {}
+    : ShaderProgram(std::move(name), std::move(vertexSource), std::move(fragmentSource), std::move(fragment), nullptr) {
+}
 
 ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::string fragmentSource,
                              FragmentFn fragment, SpanFn span)
@@ -78,8 +78,8 @@ ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::st
     if (!fragment_) {
         // A program without a fragment function draws like the standard one.
         fragment_ = [](const FragmentInput& in) {
-            return Color4F{in.texel.r * in.vertexColor.r, in.texel.g * in.vertexColor.g,
-                           in.texel.b * in.vertexColor.b, in.texel.a * in.vertexColor.a};
+            return Color4F{in.texel.r * in.vertexColor.r, in.texel.g * in.vertexColor.g, in.texel.b * in.vertexColor.b,
+                           in.texel.a * in.vertexColor.a};
         };
     }
     if (!g_buildingBuiltin) ++g_compiled;
@@ -110,6 +110,5 @@ ShaderProgramPtr ProgramCache::getProgram(const std::string& name) const {
 void ProgramCache::addProgram(const ShaderProgramPtr& program, const std::string& name) {
     if (program) programs_[name] = program;
 }
-
 
 } // namespace engine

@@ -113,8 +113,7 @@ void SpriteFrameCache::load(const std::string& plistPath, const std::string* tex
     PlistValue root = PlistParser::parseFile(full);
     if (!root.isDict()) throw EngineError("sprite sheet " + plistPath + ": top level is not a dict");
     const PlistValue* framesValue = root.find("frames");
-    if (!framesValue || !framesValue->isDict())
-        throw EngineError("sprite sheet " + plistPath + ": no \"frames\" dict");
+    if (!framesValue || !framesValue->isDict()) throw EngineError("sprite sheet " + plistPath + ": no \"frames\" dict");
 
     std::string texturePath;
     if (textureFile) {
@@ -126,7 +125,7 @@ void SpriteFrameCache::load(const std::string& plistPath, const std::string* tex
             if (texName.empty())
                 if (const PlistValue* t = meta->find("realTextureFileName")) texName = t->asString();
         }
-        texturePath = texName.empty() ? withoutExtension(plistPath) + ".png"
+        texturePath = texName.empty()                      ? withoutExtension(plistPath) + ".png"
                       : FileUtils::isAbsolutePath(texName) ? texName
                                                            : dirOf(plistPath) + texName;
     }

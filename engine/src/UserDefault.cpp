@@ -99,8 +99,7 @@ void UserDefault::destroyInstance() {
     if (slot && slot->dirty_) {
         try {
             slot->flush();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     slot.reset();
 }
@@ -128,12 +127,10 @@ void UserDefault::ensureLoaded() {
         if (line.empty()) continue;
         size_t eq = separator(line);
         std::string key, value;
-        if (eq == std::string::npos)
-            problem = "line " + std::to_string(lineNo) + ": no '='";
+        if (eq == std::string::npos) problem = "line " + std::to_string(lineNo) + ": no '='";
         else if (!unescape(line, 0, eq, key) || !unescape(line, eq + 1, line.size(), value))
             problem = "line " + std::to_string(lineNo) + ": bad escape";
-        else
-            parsed[key] = value;
+        else parsed[key] = value;
     }
     if (lineNo == 0) problem = "empty file";
     if (problem.empty()) {

@@ -14,8 +14,7 @@ void resetLayerHooks() { layerHooks() = LayerHooks{}; }
 
 namespace {
 // Copies the entry first: a layer call may replace the table's entry while it runs.
-template <class Fn, class... A>
-void run(const Fn& entry, A&&... args) {
+template <class Fn, class... A> void run(const Fn& entry, A&&... args) {
     if (!entry) return;
     Fn copy = entry;
     engine::guard([&] { copy(std::forward<A>(args)...); });

@@ -25,7 +25,9 @@ NativeHost& requireHost(const char* what) {
 void setHost(NativeHost* host) { g_host = host; }
 NativeHost* getHost() { return g_host; }
 
-BridgeValue callBridge(ScriptFunType id, const BridgeArgs& args) { return requireHost("g_CppFun").callBridge(id, args); }
+BridgeValue callBridge(ScriptFunType id, const BridgeArgs& args) {
+    return requireHost("g_CppFun").callBridge(id, args);
+}
 
 BuildConfigure& Configure() {
     static BuildConfigure config;

@@ -45,8 +45,7 @@ Packet::Packet(const Packet& other) : code_(other.code_), bytes_(other.bytes_), 
     reader_.rebind(bytes_.data());
 }
 
-Packet::Packet(Packet&& other) noexcept
-    : code_(other.code_), bytes_(std::move(other.bytes_)), reader_(other.reader_) {
+Packet::Packet(Packet&& other) noexcept : code_(other.code_), bytes_(std::move(other.bytes_)), reader_(other.reader_) {
     reader_.rebind(bytes_.data());
     other.reader_ = protocol::FieldReader(other.bytes_.data(), other.bytes_.size());
 }
@@ -66,8 +65,7 @@ Packet& Packet::operator=(Packet&& other) noexcept {
     return *this;
 }
 
-template <class F>
-auto Packet::guarded(F&& read) -> decltype(read()) {
+template <class F> auto Packet::guarded(F&& read) -> decltype(read()) {
     try {
         return read();
     } catch (const protocol::WireError& e) {
@@ -75,16 +73,36 @@ auto Packet::guarded(F&& read) -> decltype(read()) {
     }
 }
 
-std::uint8_t Packet::readByte() { return guarded([&] { return reader_.readByte(); }); }
-std::int8_t Packet::readSByte() { return guarded([&] { return reader_.readSByte(); }); }
-std::int16_t Packet::readShort() { return guarded([&] { return reader_.readShort(); }); }
-std::uint16_t Packet::readUShort() { return guarded([&] { return reader_.readUShort(); }); }
-std::int32_t Packet::readInt() { return guarded([&] { return reader_.readInt(); }); }
-std::uint32_t Packet::readUInt() { return guarded([&] { return reader_.readUInt(); }); }
-std::int64_t Packet::readLong() { return guarded([&] { return reader_.readLong(); }); }
-std::uint64_t Packet::readULong() { return guarded([&] { return reader_.readULong(); }); }
-std::string Packet::readString() { return guarded([&] { return reader_.readString(); }); }
-bool Packet::readBoolean() { return guarded([&] { return reader_.readBoolean(); }); }
+std::uint8_t Packet::readByte() {
+    return guarded([&] { return reader_.readByte(); });
+}
+std::int8_t Packet::readSByte() {
+    return guarded([&] { return reader_.readSByte(); });
+}
+std::int16_t Packet::readShort() {
+    return guarded([&] { return reader_.readShort(); });
+}
+std::uint16_t Packet::readUShort() {
+    return guarded([&] { return reader_.readUShort(); });
+}
+std::int32_t Packet::readInt() {
+    return guarded([&] { return reader_.readInt(); });
+}
+std::uint32_t Packet::readUInt() {
+    return guarded([&] { return reader_.readUInt(); });
+}
+std::int64_t Packet::readLong() {
+    return guarded([&] { return reader_.readLong(); });
+}
+std::uint64_t Packet::readULong() {
+    return guarded([&] { return reader_.readULong(); });
+}
+std::string Packet::readString() {
+    return guarded([&] { return reader_.readString(); });
+}
+bool Packet::readBoolean() {
+    return guarded([&] { return reader_.readBoolean(); });
+}
 
 std::vector<Packet::Record> Packet::readArray(const std::vector<ArrayField>& fields) {
     return guarded([&] {

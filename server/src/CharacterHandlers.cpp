@@ -18,9 +18,8 @@ FRONT_SERVER_MODULE(character) {
     server.onLogin(20, [](Session& s, PlayerState& p) {
         if (p.guild) s.send(protocol::SC_GUILD_INFO, packets::guildInfo(*p.guild));
     });
-    server.onLogin(30, [](Session& s, PlayerState& p) {
-        s.send(protocol::SC_SPELL_UPDATE, packets::spellUpdate(p.spell));
-    });
+    server.onLogin(
+        30, [](Session& s, PlayerState& p) { s.send(protocol::SC_SPELL_UPDATE, packets::spellUpdate(p.spell)); });
     server.onLogin(70, [](Session& s, PlayerState& p) {
         s.send(protocol::SC_TIME_SYNC, packets::timeSync(s.server().now(), p.timezone, p.dst));
     });

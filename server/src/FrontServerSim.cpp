@@ -289,7 +289,8 @@ private:
             if (ec) return;
             head_.append(reinterpret_cast<const char*>(buf_.data()), n);
             if (head_.find("\r\n\r\n") != std::string::npos) answer();
-            else if (head_.size() > FrontServerSim::kMaxHttpRequest) respond(431, "Request Header Fields Too Large", "");
+            else if (head_.size() > FrontServerSim::kMaxHttpRequest)
+                respond(431, "Request Header Fields Too Large", "");
             else readMore();
         });
     }
@@ -380,9 +381,7 @@ void FrontServerSim::start() {
     if (impl_->httpAcceptor) impl_->acceptHttp();
 }
 
-std::uint16_t FrontServerSim::port() const {
-    return impl_->acceptor ? impl_->acceptor->local_endpoint().port() : 0;
-}
+std::uint16_t FrontServerSim::port() const { return impl_->acceptor ? impl_->acceptor->local_endpoint().port() : 0; }
 std::uint16_t FrontServerSim::httpPort() const {
     return impl_->httpAcceptor ? impl_->httpAcceptor->local_endpoint().port() : 0;
 }

@@ -6,12 +6,10 @@
 using namespace server;
 
 FRONT_SERVER_MODULE(guide) {
-    server.onRequest(protocol::CS_GUIDE_SET_STEP, [](Session& s, protocol::FieldReader& r) {
-        s.player()->forcedStep = r.readUShort();
-    });
-    server.onRequest(protocol::CS_GUIDE_SET_FLAG, [](Session& s, protocol::FieldReader& r) {
-        s.player()->doneFlags.insert(r.readUShort());
-    });
+    server.onRequest(protocol::CS_GUIDE_SET_STEP,
+                     [](Session& s, protocol::FieldReader& r) { s.player()->forcedStep = r.readUShort(); });
+    server.onRequest(protocol::CS_GUIDE_SET_FLAG,
+                     [](Session& s, protocol::FieldReader& r) { s.player()->doneFlags.insert(r.readUShort()); });
     // After the character (the client reads the level when it takes the step).
     server.onLogin(50, [](Session& s, PlayerState& p) {
         s.send(protocol::SC_GUIDE_UPDATE_STEP, packets::guideStep(p.forcedStep));

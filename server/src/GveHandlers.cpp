@@ -159,8 +159,8 @@ FRONT_SERVER_MODULE(gve) {
         const std::uint32_t chestId = r.readUInt();
         PlayerState& p = *s.player();
         GveState& g = p.gve;
-        auto it = std::find_if(g.chests.begin(), g.chests.end(),
-                               [&](const GveChest& c) { return c.chest_id == chestId; });
+        auto it =
+            std::find_if(g.chests.begin(), g.chests.end(), [&](const GveChest& c) { return c.chest_id == chestId; });
         const bool ok = g.allClear && g.chestId == 0 && it != g.chests.end() && !it->is_open;
         if (ok) {
             it->is_open = true;

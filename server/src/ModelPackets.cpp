@@ -163,7 +163,8 @@ Body gveRanking(const GveRanking& r, std::uint8_t type) {
 }
 
 Body gveMyRank(const GveRanking& r, std::uint8_t type, std::uint32_t uid) {
-    return Body{{WireType::BYTE, type}, {WireType::UINT, uid}, {WireType::UINT, r.myDamage}, {WireType::UINT, r.myRank}};
+    return Body{
+        {WireType::BYTE, type}, {WireType::UINT, uid}, {WireType::UINT, r.myDamage}, {WireType::UINT, r.myRank}};
 }
 
 Body chargeRankState(const ChargeRankState& c, std::int64_t now) {

@@ -105,9 +105,7 @@ struct NativeGame::State {
             if (it->type == type) return &*it;
         return nullptr;
     }
-    const WindowRecord* findWindow(WindowsType type) const {
-        return const_cast<State*>(this)->findWindow(type);
-    }
+    const WindowRecord* findWindow(WindowsType type) const { return const_cast<State*>(this)->findWindow(type); }
     engine::NodePtr control(WindowsType type, const std::string& key) const {
         const WindowRecord* w = findWindow(type);
         if (!w) return nullptr;

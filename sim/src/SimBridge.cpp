@@ -113,7 +113,10 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         if (!onMap || scene != s.scene) return {};
         return shown(s.hero);
     }
-    case F::MAP_PICK_WEAPON_EFFECT: argInt(id, args, 0); s.panels.push_back("weapon_effect"); return {};
+    case F::MAP_PICK_WEAPON_EFFECT:
+        argInt(id, args, 0);
+        s.panels.push_back("weapon_effect");
+        return {};
     case F::MAP_MENU_CHANGE_STATE: s.mapMenuState = static_cast<int>(argInt(id, args, 0)); return {};
     case F::MAP_MENU_ENABLE: s.mapMenuEnabled = argFlag(id, args, 0); return {};
     case F::MAP_CHECK_HAS_PROP: return BridgeValue(s.weaponOnMap);
@@ -158,8 +161,8 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
 
     // Layer-made nodes.
     case F::CREATE_RICH_TXT:
-        return BridgeValue(RichText::create(static_cast<float>(argNumber(id, args, 0)),
-                                            static_cast<float>(argNumber(id, args, 1))));
+        return BridgeValue(
+            RichText::create(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1))));
     case F::RICH_TXT_LOAD_TXT: {
         auto rich = std::dynamic_pointer_cast<RichText>(argNode(id, args, 0));
         if (!rich) badArg(id, 0, "a rich-text node", args);
@@ -187,11 +190,11 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         finger->stopAllActions();
         finger->setPosition(start);
         std::weak_ptr<engine::Node> weak = finger;
-        finger->runAction(engine::RepeatForever(engine::Sequence(
-            {engine::MoveTo(1.f, end), engine::DelayTime(0.4f), engine::CallFunc([weak, start] {
-                 if (auto f = weak.lock()) f->setPosition(start);
-             }),
-             engine::DelayTime(0.2f)})));
+        finger->runAction(engine::RepeatForever(
+            engine::Sequence({engine::MoveTo(1.f, end), engine::DelayTime(0.4f), engine::CallFunc([weak, start] {
+                                  if (auto f = weak.lock()) f->setPosition(start);
+                              }),
+                              engine::DelayTime(0.2f)})));
         return {};
     }
     case F::COMM_CREATE_GAME_LABLE: {
@@ -208,8 +211,7 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         if (s.itemTip) s.itemTip->removeFromParent();
         s.itemTip = nullptr;
         return {};
-    case F::MAIN_GET_BUILDING_BY_TYPE:
-        return shown(building(static_cast<protocol::BuildingType>(argInt(id, args, 0))));
+    case F::MAIN_GET_BUILDING_BY_TYPE: return shown(building(static_cast<protocol::BuildingType>(argInt(id, args, 0))));
     case F::MAIN_SET_VIEW_POINT: {
         engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
         float seconds = static_cast<float>(argNumber(id, args, 2));
@@ -271,9 +273,7 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         if (s.scene) openWindow(WindowsType::WINDOWS_VIP); // no screen, no window
         return {};
     case F::CLOSE_GUILD_WINDOW: closeWindow(WindowsType::WINDOWS_GUILD); return {};
-    case F::OPEN_GUILD_MALL_BY_TYPE:
-        s.panels.push_back("guild_mall_" + std::to_string(argInt(id, args, 0)));
-        return {};
+    case F::OPEN_GUILD_MALL_BY_TYPE: s.panels.push_back("guild_mall_" + std::to_string(argInt(id, args, 0))); return {};
 
     // Window items found through getters.
     case F::ARENA_GET_CHALLENGE: return shown(s.control(WindowsType::WINDOWS_ARENA, "challenge"));

@@ -51,7 +51,8 @@ const std::vector<ControlDef>& controlsOf(WindowsType type) {
           {"pick", "NOVICE_HOROSCOPE_PICK", false},
           {"starFortune", "NOVICE_HOROSCOPE_STAR_FORTUNE", false}}},
         {WindowsType::WINDWOS_FORTUNE,
-         {{"star00", "NOVICE_HOROSCOPE_STAR_ITEM_0_0", false}, {"star1010", "NOVICE_HOROSCOPE_STAR_ITEM_10_10", false}}},
+         {{"star00", "NOVICE_HOROSCOPE_STAR_ITEM_0_0", false},
+          {"star1010", "NOVICE_HOROSCOPE_STAR_ITEM_10_10", false}}},
         {WindowsType::WINDOWS_FRIEND,
          {{"tabAdd", "NOVICE_FRIEND_WINDOW_ADD_TABSITEM", false},
           {"allAdd", "NOVICE_FRIEND_ADD_PANEL_ALLADD_BTN", false}}},
@@ -149,7 +150,8 @@ struct MonsterDef {
     int id;
     float x, y;
 };
-constexpr std::array<MonsterDef, 4> kMonsters{{{4000, 760, 760}, {4001, 1000, 440}, {4002, 1400, 980}, {1008, 1600, 600}}};
+constexpr std::array<MonsterDef, 4> kMonsters{
+    {{4000, 760, 760}, {4001, 1000, 440}, {4002, 1400, 980}, {1008, 1600, 600}}};
 constexpr std::array<MonsterDef, 3> kNpcs{{{5001, 420, 620}, {5002, 1200, 820}, {5003, 1700, 300}}};
 
 } // namespace
@@ -189,12 +191,12 @@ void NativeGame::buildMap() {
     for (const auto& m : kMonsters) {
         if (s_->deadMonsters.count(m.id)) continue;
         int id = m.id;
-        auto node = makeButton("monster_" + std::to_string(id), engine::Size(50, 60), std::to_string(id), true,
-                               [this, id] {
-                                   if (s_->mapClick) attackMonster(id);
-                               });
-        static_cast<engine::LayerColor*>(node.get())->setColor(engine::Color3B{art::MONSTER.r, art::MONSTER.g,
-                                                                              art::MONSTER.b});
+        auto node =
+            makeButton("monster_" + std::to_string(id), engine::Size(50, 60), std::to_string(id), true, [this, id] {
+                if (s_->mapClick) attackMonster(id);
+            });
+        static_cast<engine::LayerColor*>(node.get())
+            ->setColor(engine::Color3B{art::MONSTER.r, art::MONSTER.g, art::MONSTER.b});
         node->setPosition(m.x, m.y);
         map->addChild(node, 2);
         s_->monsters[id] = node;
@@ -203,10 +205,9 @@ void NativeGame::buildMap() {
     for (const auto& n : kNpcs) {
         if (s_->removedNpcs.count(n.id)) continue;
         int id = n.id;
-        auto node = makeButton("npc_" + std::to_string(id), engine::Size(40, 60), "NPC", true,
-                               [this, id] {
-                                   if (s_->mapClick) talkToNpc(id);
-                               });
+        auto node = makeButton("npc_" + std::to_string(id), engine::Size(40, 60), "NPC", true, [this, id] {
+            if (s_->mapClick) talkToNpc(id);
+        });
         static_cast<engine::LayerColor*>(node.get())->setColor(engine::Color3B{art::NPC.r, art::NPC.g, art::NPC.b});
         node->setPosition(n.x, n.y);
         map->addChild(node, 1);
@@ -317,8 +318,8 @@ void NativeGame::buildMainCity() {
         s_->buildingLevels.try_emplace(type, 1);
         auto node = makeButton(std::string("building_") + b.name, engine::Size(120, 100), b.name, false,
                                [this, t = b.type] { tapBuilding(t); });
-        static_cast<engine::LayerColor*>(node.get())->setColor(
-            engine::Color3B{art::BUILDING.r, art::BUILDING.g, art::BUILDING.b});
+        static_cast<engine::LayerColor*>(node.get())
+            ->setColor(engine::Color3B{art::BUILDING.r, art::BUILDING.g, art::BUILDING.b});
         node->setPosition(b.x, b.y);
         city->addChild(node);
         s_->buildings[type] = node;
@@ -342,10 +343,9 @@ void NativeGame::buildMainCity() {
         menu->addChild(btn);
         s_->menuButtons[f] = btn;
     }
-    auto campaign = makeButton("menu_campaign_entry", engine::Size(90, 70), "Campaign", false,
-                               [this] {
-                                   if (s_->mainMenuEnabled) openWindow(WindowsType::WINDOWS_STORY);
-                               });
+    auto campaign = makeButton("menu_campaign_entry", engine::Size(90, 70), "Campaign", false, [this] {
+        if (s_->mainMenuEnabled) openWindow(WindowsType::WINDOWS_STORY);
+    });
     campaign->setPosition(win.width - 100, 10);
     menu->addChild(campaign);
     auto quest = makeButton("main_quest_entry", engine::Size(160, 40), "Quest", true,
@@ -371,9 +371,7 @@ void NativeGame::buildMainCity() {
     s_->cityView = engine::Vec2(win.width / 2, win.height / 2);
     s_->mainMenuEnabled = true;
     s_->screen = Screen::MAIN_CITY;
-    scene->onEnterCallback = [layer = layer.get()] {
-        native::callLayer::onMainSceneEnter(layer->shared_from_this());
-    };
+    scene->onEnterCallback = [layer = layer.get()] { native::callLayer::onMainSceneEnter(layer->shared_from_this()); };
     s_->windows.clear();
     s_->bag = nullptr;
     showScene(scene);
@@ -436,8 +434,8 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     rec.type = type;
     rec.node = node;
     rec.scale = scale;
-    auto close = makeButton(title + "_close", engine::Size(44, 44), "X", false, [this, type] { closeWindow(type); },
-                            true);
+    auto close = makeButton(
+        title + "_close", engine::Size(44, 44), "X", false, [this, type] { closeWindow(type); }, true);
     close->setPosition(size.width - 54, size.height - 54);
     node->addChild(close);
     rec.controls["close"] = close;
@@ -520,8 +518,8 @@ engine::NodePtr NativeGame::openBagWindow() {
 
     s_->bagSlots.clear();
     for (int i = 0; i < 25; ++i) {
-        auto slot = makeButton("bag_slot_" + std::to_string(i), engine::Size(70, 70), "", false,
-                               [this, i] { openItemTip(i); });
+        auto slot =
+            makeButton("bag_slot_" + std::to_string(i), engine::Size(70, 70), "", false, [this, i] { openItemTip(i); });
         static_cast<engine::LayerColor*>(slot.get())->setColor(engine::Color3B{art::SLOT.r, art::SLOT.g, art::SLOT.b});
         slot->setPosition(30 + 80.f * static_cast<float>(i % 5), size.height - 130 - 80.f * static_cast<float>(i / 5));
         if (s_->gridItems.count(i)) {
@@ -533,7 +531,8 @@ engine::NodePtr NativeGame::openBagWindow() {
         bag->addChild(slot);
         s_->bagSlots.push_back(slot);
     }
-    auto close = makeButton("bag_close", engine::Size(44, 44), "X", false, [this] { closeBagWindow(); }, true);
+    auto close = makeButton(
+        "bag_close", engine::Size(44, 44), "X", false, [this] { closeBagWindow(); }, true);
     close->setPosition(size.width - 54, size.height - 54);
     bag->addChild(close);
     s_->bagClose = close;

@@ -7,8 +7,12 @@ using protocol::WireType;
 void Building::onInit() {
     FrontServer::registerPacketHandlers({
         {protocol::SC_BUILDING_UPDATE,
-         [](native::Packet& p) { (void)p.readArray({{"type", WireType::BYTE}, {"level", WireType::USHORT}}); }},
+         [](native::Packet& p) {
+             (void)p.readArray({{"type", WireType::BYTE}, {"level", WireType::USHORT}});
+         }},
         {protocol::SC_BUILDING_RES_FLAG_UPDATE,
-         [](native::Packet& p) { (void)p.readValues({WireType::BYTE, WireType::BYTE, WireType::BYTE}); }},
+         [](native::Packet& p) {
+             (void)p.readValues({WireType::BYTE, WireType::BYTE, WireType::BYTE});
+         }},
     });
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct DramaLine {
-    int direction = 0; // 0 left, anything else right
+    int direction = 0;                   // 0 left, anything else right
     std::optional<std::string> icon;     // portrait name; "0" is the player's own portrait
     bool reverse = false;                // portrait mirrored
     std::optional<std::string> roleName; // speaker; "0" is the player's nickname

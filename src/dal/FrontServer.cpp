@@ -206,9 +206,9 @@ void FrontServer::_onReceivePacket(std::uint64_t session, native::Packet& packet
 }
 
 void Misc::onInit() {
-    FrontServer::registerPacketHandlers({{protocol::SC_PING, [](native::Packet& p) {
-                                              std::uint32_t seq = p.readUInt();
-                                              FrontServer::send(protocol::CS_PING_REPLY,
-                                                                {{protocol::WireType::UINT, seq}});
-                                          }}});
+    FrontServer::registerPacketHandlers(
+        {{protocol::SC_PING, [](native::Packet& p) {
+              std::uint32_t seq = p.readUInt();
+              FrontServer::send(protocol::CS_PING_REPLY, {{protocol::WireType::UINT, seq}});
+          }}});
 }

@@ -32,11 +32,11 @@ public:
 
     PacketHandler() = default;
     template <class F>
-        requires std::invocable<F&, native::Packet&, native::Connection&>
-    PacketHandler(F f) : fn_(std::move(f)) {}
+    requires std::invocable<F&, native::Packet&, native::Connection&> PacketHandler(F f) : fn_(std::move(f)) {}
     template <class F>
-        requires(std::invocable<F&, native::Packet&> && !std::invocable<F&, native::Packet&, native::Connection&>)
-    PacketHandler(F f) : fn_([f = std::move(f)](native::Packet& p, native::Connection&) mutable { f(p); }) {}
+    requires(std::invocable<F&, native::Packet&> && !std::invocable<F&, native::Packet&, native::Connection&>)
+        PacketHandler(F f)
+        : fn_([f = std::move(f)](native::Packet& p, native::Connection&) mutable { f(p); }) {}
 
     void operator()(native::Packet& p, native::Connection& c) const { fn_(p, c); }
     explicit operator bool() const { return static_cast<bool>(fn_); }

@@ -63,7 +63,8 @@ public:
 
 private:
     friend class SqliteDatabase;
-    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, std::string context) : db_(db), stmt_(stmt), context_(std::move(context)) {}
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt, std::string context)
+        : db_(db), stmt_(stmt), context_(std::move(context)) {}
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     std::string context_;

@@ -29,8 +29,7 @@ State& state() {
 
 // Runs `parse` on the text of one database template, selected by its name with a bound parameter. The text
 // is the database's own row, read in place: the selection ends when `parse` returns or throws.
-template <class Parse>
-void withTemplate(const char* name, Parse&& parse) {
+template <class Parse> void withTemplate(const char* name, Parse&& parse) {
     auto& s = state();
     if (!s.db) {
         throw engine::TracedError(std::string("select template ") + name + " fail: database not open");

@@ -174,8 +174,8 @@ public:
     static void onTemplateReloadNotify(native::Packet& packet);
 
     // Bounds of the sync.
-    static constexpr std::size_t kMaxChunks = 512;                   // chunks of one template
-    static constexpr std::size_t kMaxCompressedBytes = 8u << 20;     // pending chunk bytes, all templates
-    static constexpr std::size_t kMaxTemplateBytes = 16u << 20;      // one inflated template
-    static constexpr std::size_t kMaxPendingTemplates = 16;          // templates collected at once
+    static constexpr std::size_t kMaxChunks = 512;               // chunks of one template
+    static constexpr std::size_t kMaxCompressedBytes = 8u << 20; // pending chunk bytes, all templates
+    static constexpr std::size_t kMaxTemplateBytes = 16u << 20;  // one inflated template
+    static constexpr std::size_t kMaxPendingTemplates = 16;      // templates collected at once
 };

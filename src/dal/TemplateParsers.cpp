@@ -100,8 +100,7 @@ private:
 
 // Records of one parse made in blocks: one allocation holds many records, and each record is shared through
 // a pointer that keeps its block alive.
-template <class T>
-class Blocks {
+template <class T> class Blocks {
 public:
     std::shared_ptr<T> make() {
         if (used_ == kBlock) {
@@ -176,8 +175,7 @@ void readCommon(const Attrs& A_e, ItemTemplate& t, const char* what) {
 
 // Stores `t` under `id`, replacing an entry with the same id; ids mostly come in ascending order, so the
 // end of the map is tried first.
-template <class Map, class Ptr>
-void storeById(Map& map, int id, Ptr&& t) {
+template <class Map, class Ptr> void storeById(Map& map, int id, Ptr&& t) {
     map.insert_or_assign(map.end(), id, std::forward<Ptr>(t));
 }
 
@@ -298,8 +296,7 @@ void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
             t->value = A_p.i("param3");
             t->param4 = A_p.i("param4");
             break;
-        case TemplatePropKind::OTHER:
-            break;
+        case TemplatePropKind::OTHER: break;
         }
         const int id = t->tplid;
         storeById(items.props, id, std::move(t));

@@ -50,7 +50,8 @@ std::optional<std::string> addChunk(const std::string& name, const std::string& 
         reject(name, "no chunks");
     }
     if (chunkTotal > TemplateLoader::kMaxChunks) {
-        reject(name, "chunk total " + std::to_string(chunkTotal) + " above " + std::to_string(TemplateLoader::kMaxChunks));
+        reject(name,
+               "chunk total " + std::to_string(chunkTotal) + " above " + std::to_string(TemplateLoader::kMaxChunks));
     }
     auto it = s.collections.find(name);
     if (it == s.collections.end()) {

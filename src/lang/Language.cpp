@@ -47,17 +47,10 @@ LangTable::SectionView LangTable::operator[](std::string_view section) const {
 void Localization::setup() {
     langInUse() = setting();
     switch (langInUse()) {
-    case LANG_CN:
-        table().sections_ = chineseTable();
-        break;
-    case LANG_EN:
-        table().sections_ = englishTable();
-        break;
-    case LANG_DE:
-        table().sections_ = germanTable();
-        break;
-    default:
-        break;
+    case LANG_CN: table().sections_ = chineseTable(); break;
+    case LANG_EN: table().sections_ = englishTable(); break;
+    case LANG_DE: table().sections_ = germanTable(); break;
+    default: break;
     }
 }
 

@@ -26,19 +26,16 @@
 #include <vector>
 
 namespace event_detail {
-template <class T>
-struct IsStdFunction : std::false_type {};
-template <class R, class... A>
-struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
+template <class T> struct IsStdFunction : std::false_type {};
+template <class R, class... A> struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
 
 // Callables that can be empty: tested at attach time.
 template <class F>
-constexpr bool isNullable = std::is_pointer_v<F> || std::is_member_pointer_v<F> || IsStdFunction<F>::value ||
-                            std::is_null_pointer_v<F>;
+constexpr bool isNullable =
+    std::is_pointer_v<F> || std::is_member_pointer_v<F> || IsStdFunction<F>::value || std::is_null_pointer_v<F>;
 } // namespace event_detail
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Callback = std::function<bool(const Args&...)>;
 
@@ -48,33 +45,23 @@ public:
     Event& operator=(const Event&) = delete;
 
     // Ever handler bound to the node's lifetime.
-    template <class N, class F>
-    void attach(const std::shared_ptr<N>& node, F&& callback) {
+    template <class N, class F> void attach(const std::shared_ptr<N>& node, F&& callback) {
         attach(static_cast<engine::Node*>(node.get()), std::forward<F>(callback));
     }
-    template <class F>
-    void attach(engine::Node* node, F&& callback) {
+    template <class F> void attach(engine::Node* node, F&& callback) {
         add(Kind::EVER, observerOf(node), std::forward<F>(callback));
     }
     // Once handler bound to the node's lifetime.
-    template <class N, class F>
-    void attachOnce(const std::shared_ptr<N>& node, F&& callback) {
+    template <class N, class F> void attachOnce(const std::shared_ptr<N>& node, F&& callback) {
         attachOnce(static_cast<engine::Node*>(node.get()), std::forward<F>(callback));
     }
-    template <class F>
-    void attachOnce(engine::Node* node, F&& callback) {
+    template <class F> void attachOnce(engine::Node* node, F&& callback) {
         add(Kind::ONCE, observerOf(node), std::forward<F>(callback));
     }
     // Ever handler bound to nothing: stays for the life of the event object.
-    template <class F>
-    void attachRaw(F&& callback) {
-        add(Kind::EVER, nullptr, std::forward<F>(callback));
-    }
+    template <class F> void attachRaw(F&& callback) { add(Kind::EVER, nullptr, std::forward<F>(callback)); }
     // Once handler bound to nothing.
-    template <class F>
-    void attachRawOnce(F&& callback) {
-        add(Kind::ONCE, nullptr, std::forward<F>(callback));
-    }
+    template <class F> void attachRawOnce(F&& callback) { add(Kind::ONCE, nullptr, std::forward<F>(callback)); }
 
     // Calls the live handlers in attach order. An exception from a callback leaves the walk (and reaches the
     // guard of whoever entered the layer); the list stays consistent.
@@ -141,8 +128,7 @@ private:
         return node->getObserver();
     }
 
-    template <class F>
-    void add(Kind kind, engine::NodeObserverPtr observer, F&& callback) {
+    template <class F> void add(Kind kind, engine::NodeObserverPtr observer, F&& callback) {
         auto h = std::make_shared<Handler>();
         h->kind = kind;
         h->observer = std::move(observer);
@@ -151,8 +137,7 @@ private:
         state_->handlers.push_back(std::move(h));
     }
 
-    template <class F>
-    static Callback wrap(F&& f) {
+    template <class F> static Callback wrap(F&& f) {
         using D = std::decay_t<F>;
         static_assert(std::is_invocable_v<D&, const Args&...>,
                       "event handler must be callable with the event's arguments");

@@ -47,7 +47,8 @@ std::string IntFormat::fill(std::string_view pattern, std::initializer_list<long
         std::string num;
         const bool negative = v < 0;
         // Magnitude without overflow at LLONG_MIN.
-        unsigned long long mag = negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        unsigned long long mag =
+            negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
         num = std::to_string(mag);
         std::string sign = negative ? "-" : plus ? "+" : space ? " " : "";
         std::string body;

@@ -19,8 +19,8 @@ public:
     FormatArg(double d) : value_(d) {}
     FormatArg(float f) : value_(static_cast<double>(f)) {}
     template <typename I>
-        requires std::is_integral_v<I> && (!std::is_same_v<I, bool>) && (!std::is_same_v<I, char>)
-    FormatArg(I i) : value_(static_cast<long long>(i)) {}
+    requires std::is_integral_v<I> &&(!std::is_same_v<I, bool>)&&(!std::is_same_v<I, char>)FormatArg(I i)
+        : value_(static_cast<long long>(i)) {}
 
     std::string toText() const;
 
@@ -38,8 +38,7 @@ public:
     // Replaces each "{pN}" (N one or more decimal digits, counting from 1) with the N-th value as text;
     // everything else is copied. A position without a value gives the empty text.
     static std::string format(std::string_view pattern, std::initializer_list<FormatArg> values);
-    template <typename... Args>
-    static std::string format(std::string_view pattern, const Args&... values) {
+    template <typename... Args> static std::string format(std::string_view pattern, const Args&... values) {
         return format(pattern, {FormatArg(values)...});
     }
 

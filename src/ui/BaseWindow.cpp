@@ -92,7 +92,8 @@ void BaseWindow::onCleanup() { Layer::onCleanup(); }
 void BaseWindow::close() { removeFromParentAndCleanup(true); }
 
 void BaseWindow::_addCloseButton() {
-    auto button = engine::ui::Button::create(CLOSE_NORMAL_FRAME, CLOSE_PRESSED_FRAME, "", engine::ui::TextureResType::PLIST);
+    auto button =
+        engine::ui::Button::create(CLOSE_NORMAL_FRAME, CLOSE_PRESSED_FRAME, "", engine::ui::TextureResType::PLIST);
     const engine::Size size = getContentSize();
     const engine::Size image = button->getNormalTextureSize();
     // A quarter of the button reaches past the top right corner.

@@ -19,12 +19,12 @@ struct WindowParam {
     // A frame of the sprite-frame cache for a plain background, an image file for a 9-slice one.
     std::string background;
     bool isScale9 = false;
-    engine::Rect capInsets;   // read only with isScale9
+    engine::Rect capInsets;      // read only with isScale9
     float width = 0, height = 0; // the 9-slice's size, applied only with isScale9 and both above 0
     bool showClose = false;
     float closeBtRight = 0, closeBtTop = 0; // offsets added to the close button's position
-    std::optional<std::string> title;         // shown when present and not empty
-    float titleTop = 0;                       // vertical offset of the title from the top edge
+    std::optional<std::string> title;       // shown when present and not empty
+    float titleTop = 0;                     // vertical offset of the title from the top edge
 };
 
 class BaseWindow;

@@ -44,8 +44,8 @@ bool ItemSlot::init() {
     money_ = engine::Sprite::createWithSpriteFrameName(MONEY_FRAME);
     money_->setPosition(-22, 18);
     money_->setVisible(false);
-    money_->runAction(engine::RepeatForever(
-        engine::Sequence({engine::RotateTo(0.2f, -25.f), engine::RotateTo(0.2f, 25.f)})));
+    money_->runAction(
+        engine::RepeatForever(engine::Sequence({engine::RotateTo(0.2f, -25.f), engine::RotateTo(0.2f, 25.f)})));
     addChild(money_);
     return true;
 }

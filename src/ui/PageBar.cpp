@@ -83,6 +83,7 @@ void PageBar::_onDotEvent(CheckBox* dot, CheckBox::EventType type) {
         return;
     }
     for (const auto& child : row_->getChildren())
-        if (auto other = std::dynamic_pointer_cast<CheckBox>(child); other && other.get() != dot) other->setSelected(false);
+        if (auto other = std::dynamic_pointer_cast<CheckBox>(child); other && other.get() != dot)
+            other->setSelected(false);
     view_->scrollToPage(size_t(dot->getTag() - 1));
 }

@@ -60,11 +60,13 @@ void ScrollBar::_update() {
     else percent_ = 0;
     const engine::Size trackSize = track_->getContentSize();
     const engine::Size thumbSize = thumb_->getContentSize();
-    const float travel = vertical_ ? trackSize.height / 2 - thumbSize.height / 2 : trackSize.width / 2 - thumbSize.width / 2;
+    const float travel =
+        vertical_ ? trackSize.height / 2 - thumbSize.height / 2 : trackSize.width / 2 - thumbSize.width / 2;
     const float place = travel - 2 * travel * float(percent_) / 100.f;
     if (vertical_) thumb_->setPosition(0, place);
     else thumb_->setPosition(place, 0);
     char line[160];
-    std::snprintf(line, sizeof line, "scroll pos = %.1f, min = %.1f, max = %.1f, percent = %d", pos, min, max, percent_);
+    std::snprintf(line, sizeof line, "scroll pos = %.1f, min = %.1f, max = %.1f, percent = %d", pos, min, max,
+                  percent_);
     engine::Log::info(line);
 }

@@ -48,8 +48,8 @@ TabsPtr Tabs::create(const std::string& normalFrame, const std::string& selected
     return createNode<Tabs>(normalFrame, selectedFrame, titles, std::move(handler));
 }
 
-bool Tabs::init(const std::string& normalFrame, const std::string& selectedFrame, const std::vector<std::string>& titles,
-                SelectHandler handler) {
+bool Tabs::init(const std::string& normalFrame, const std::string& selectedFrame,
+                const std::vector<std::string>& titles, SelectHandler handler) {
     if (!Node::init()) return false;
     handler_ = std::move(handler);
     std::weak_ptr<engine::Node> self = shared_from_this();

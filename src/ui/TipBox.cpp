@@ -37,7 +37,8 @@ void TipBox::initWithMessage(const std::string& msg, Callback callback) {
     frame_->setPreferredSize(engine::Size(WIDTH, START_HEIGHT));
     addChild(frame_);
 
-    closeBtn_ = engine::ui::Button::create(CLOSE_NORMAL_FRAME, CLOSE_PRESSED_FRAME, "", engine::ui::TextureResType::PLIST);
+    closeBtn_ =
+        engine::ui::Button::create(CLOSE_NORMAL_FRAME, CLOSE_PRESSED_FRAME, "", engine::ui::TextureResType::PLIST);
     closeBtn_->addClickEventListener([removeSelf](engine::ui::Widget*) { removeSelf(); });
     frame_->addChild(closeBtn_);
 

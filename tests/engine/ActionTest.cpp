@@ -38,8 +38,16 @@ TEST_F(ActionTest, IntervalActionsReachTheirEndValues) {
         float atHalf, atEnd;
     };
     const Case cases[] = {
-        {"MoveTo", [] { return MoveTo(0.3f, {30, 60}); }, [](Node& n) { return n.getPositionY(); }, 30, 60},
-        {"MoveBy", [] { return MoveBy(1.f, {-20, 0}); }, [](Node& n) { return n.getPositionX(); }, -10, -20},
+        {"MoveTo",
+         [] {
+             return MoveTo(0.3f, {30, 60});
+         },
+         [](Node& n) { return n.getPositionY(); }, 30, 60},
+        {"MoveBy",
+         [] {
+             return MoveBy(1.f, {-20, 0});
+         },
+         [](Node& n) { return n.getPositionX(); }, -10, -20},
         {"ScaleTo", [] { return ScaleTo(0.3f, 0.7f); }, [](Node& n) { return n.getScale(); }, 0.85f, 0.7f},
         {"ScaleTo xy", [] { return ScaleTo(1.f, 2.f, 3.f); }, [](Node& n) { return n.getScaleY(); }, 2.f, 3.f},
         {"ScaleBy", [] { return ScaleBy(0.12f, 0.95f); }, [](Node& n) { return n.getScale(); }, 0.975f, 0.95f},

@@ -75,7 +75,8 @@ TEST_F(CachesTest, ReadsSheetFormatsIntoFrames) {
         ASSERT_TRUE(f->texture);
         EXPECT_EQ(f->texture->path(), (res / e.texture).string());
     }
-    EXPECT_EQ(cache->getSpriteFrameByName("ui/red.png")->texture, cache->getSpriteFrameByName("ui/turned.png")->texture);
+    EXPECT_EQ(cache->getSpriteFrameByName("ui/red.png")->texture,
+              cache->getSpriteFrameByName("ui/turned.png")->texture);
     EXPECT_EQ(cache->getSpriteFrameByName("ui/absent.png"), nullptr);
     EXPECT_FALSE(cache->hasSpriteFrame("ui/absent.png"));
 
@@ -116,8 +117,9 @@ TEST_F(CachesTest, MalformedSheetsAreErrorsThatAddNothing) {
         {"noframes.plist", "<plist><dict><key>other</key><dict/></dict></plist>", "no \"frames\""},
         {"toparray.plist", "<plist><array/></plist>", "not a dict"},
         {"unknown.plist", "<plist><dict><key>frames</key><blob/></dict></plist>", "unknown element"},
-        {"badint.plist", "<plist><dict><key>frames</key><dict><key>a</key><dict><key>x</key><integer>1x</integer>"
-                         "</dict></dict></dict></plist>",
+        {"badint.plist",
+         "<plist><dict><key>frames</key><dict><key>a</key><dict><key>x</key><integer>1x</integer>"
+         "</dict></dict></dict></plist>",
          "bad integer"},
     };
     for (const auto& c : cases) {
@@ -138,7 +140,8 @@ TEST_F(CachesTest, MalformedSheetsAreErrorsThatAddNothing) {
         const char* frame;
         const char* problem;
     } frameCases[] = {
-        {"shortrect.plist", "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{16}}</string></dict>", "bad \"frame\""},
+        {"shortrect.plist", "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{16}}</string></dict>",
+         "bad \"frame\""},
         {"outside.plist", "<key>bad.png</key><dict><key>frame</key><string>{{60,60},{8,8}}</string></dict>", "outside"},
         {"turnedout.plist",
          "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{8,80}}</string><key>rotated</key><true/></dict>",
@@ -186,9 +189,13 @@ TEST(PlistParserTest, ReadsEveryValueKind) {
     EXPECT_EQ(v.find("nothing"), nullptr);
     EXPECT_EQ(v.asDict().size(), 8u);
 
-    const char* bad[] = {"", "<plist></plist>", "<plist><integer>99999999999999999999</integer></plist>",
-                         "<plist><real>nan</real></plist>", "<plist><string>a</string><string>b</string></plist>",
-                         "<plist><dict><string>no key</string></dict></plist>", "<plist><key>k</key></plist>"};
+    const char* bad[] = {"",
+                         "<plist></plist>",
+                         "<plist><integer>99999999999999999999</integer></plist>",
+                         "<plist><real>nan</real></plist>",
+                         "<plist><string>a</string><string>b</string></plist>",
+                         "<plist><dict><string>no key</string></dict></plist>",
+                         "<plist><key>k</key></plist>"};
     for (const char* b : bad) {
         SCOPED_TRACE(b);
         EXPECT_THROW(PlistParser::parse(b, std::strlen(b), "inline"), EngineError);
@@ -204,7 +211,8 @@ TEST_F(CachesTest, AnimationFileBringsItsSheetAndSharedDelay) {
     EXPECT_FLOAT_EQ(arrow->getDelayPerUnit(), 0.1f);
     EXPECT_EQ(arrow->getLoops(), 2u);
     EXPECT_TRUE(arrow->getRestoreOriginalFrame());
-    EXPECT_EQ(arrow->getFrames()[0], SpriteFrameCache::getInstance()->getSpriteFrameByName("effect/guide/arrow/01.png"));
+    EXPECT_EQ(arrow->getFrames()[0],
+              SpriteFrameCache::getInstance()->getSpriteFrameByName("effect/guide/arrow/01.png"));
     EXPECT_EQ(arrow->getFrames()[0]->originalSize, Size(8, 8));
 
     auto once = anims->getAnimation("effect/guide/arrow_once");
@@ -293,7 +301,6 @@ TEST_F(CachesTest, AnimateShowsFramesInTimeAndRestores) {
     scene->addChild(plain);
     EXPECT_THROW(plain->runAction(Animate(arrow)), EngineError);
 }
-
 
 // A sprite that goes without a clean-up (its parent dropped) stops its actions from its destructor; a
 // restoring Animate must not set a frame on it then (that would corrupt the frames' reference counts).

@@ -315,8 +315,8 @@ TEST_F(CoreNodeTest, ReplaceSceneTakesEffectAtNextFrame) {
     EXPECT_TRUE(g_events.empty());
     director->stepFrame();
     EXPECT_EQ(director->getRunningScene(), next);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"old.exitStart", "old.exit", "old.cleanup", "new.enter",
-                                                  "new.finish"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"old.exitStart", "old.exit", "old.cleanup", "new.enter", "new.finish"}));
     EXPECT_EQ(ticks, 0); // the old scene's timers went with it
 }
 

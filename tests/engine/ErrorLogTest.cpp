@@ -63,8 +63,8 @@ TEST(ErrorLogTest, LinesAreWrittenExactlyAndCaptured) {
     Log::error("parse arealist xml fail: a, b");
     Log::stopCapture();
     Log::info("after");
-    EXPECT_EQ(Log::captured(),
-              (std::vector<std::string>{"100% done %s %d", "[AssetsMgr] start update", "parse arealist xml fail: a, b"}));
+    EXPECT_EQ(Log::captured(), (std::vector<std::string>{"100% done %s %d", "[AssetsMgr] start update",
+                                                         "parse arealist xml fail: a, b"}));
     Log::clearCaptured();
     EXPECT_TRUE(Log::captured().empty());
 }

@@ -30,9 +30,7 @@ TEST_F(FileUtilsTest, TellsMissingFromEmptyFromText) {
         const char* name;
         std::optional<std::string> expected;
     } cases[] = {
-        {"empty.txt", std::string()},
-        {"text.txt", std::string("a = b\n")},
-        {"missing.txt", std::nullopt},
+        {"empty.txt", std::string()}, {"text.txt", std::string("a = b\n")}, {"missing.txt", std::nullopt},
         {"adir", std::nullopt}, // a directory is not a file
         {"", std::nullopt},
     };
@@ -67,8 +65,8 @@ TEST_F(FileUtilsTest, RelativeNamesNeverLeaveTheirRoot) {
     testutil::writeFile(testutil::scratchDir() / "secret.txt", "outside the root");
     testutil::writeFile(root / "hd/x.txt", "x");
     fu->addSearchPath("hd");
-    const char* escaping[] = {"../secret.txt", "sub/../../secret.txt", "./../secret.txt", "sub/../../root/../secret.txt",
-                              "hd/../../secret.txt"};
+    const char* escaping[] = {"../secret.txt", "sub/../../secret.txt", "./../secret.txt",
+                              "sub/../../root/../secret.txt", "hd/../../secret.txt"};
     for (const char* name : escaping) {
         SCOPED_TRACE(name);
         EXPECT_EQ(fu->fullPathForFilename(name), "");

@@ -77,8 +77,7 @@ struct Reply {
 };
 
 // Runs frames until `done` holds; the wall-clock cap only stops a broken test from hanging.
-template <class Pred>
-void runFramesUntil(Pred done) {
+template <class Pred> void runFramesUntil(Pred done) {
     auto* director = Director::getInstance();
     director->setRenderEnabled(false);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

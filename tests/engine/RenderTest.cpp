@@ -94,11 +94,11 @@ Color4B refBlend(Color4B src, Color4B dst, BlendFunc b) {
 } // namespace
 
 TEST(RenderBlend, EveryFactorPairMatchesTheReferenceArithmetic) {
-    const BlendFactor all[] = {BlendFactor::ZERO,      BlendFactor::ONE,           BlendFactor::SRC_COLOR,
-                               BlendFactor::ONE_MINUS_SRC_COLOR, BlendFactor::SRC_ALPHA,
-                               BlendFactor::ONE_MINUS_SRC_ALPHA, BlendFactor::DST_ALPHA,
-                               BlendFactor::ONE_MINUS_DST_ALPHA, BlendFactor::DST_COLOR,
-                               BlendFactor::ONE_MINUS_DST_COLOR};
+    const BlendFactor all[] = {BlendFactor::ZERO,      BlendFactor::ONE,
+                               BlendFactor::SRC_COLOR, BlendFactor::ONE_MINUS_SRC_COLOR,
+                               BlendFactor::SRC_ALPHA, BlendFactor::ONE_MINUS_SRC_ALPHA,
+                               BlendFactor::DST_ALPHA, BlendFactor::ONE_MINUS_DST_ALPHA,
+                               BlendFactor::DST_COLOR, BlendFactor::ONE_MINUS_DST_COLOR};
     const Color4B srcs[] = {{255, 255, 255, 255}, {200, 100, 50, 128}, {10, 240, 77, 0}, {255, 0, 128, 77}};
     const Color4B dsts[] = {{0, 0, 0, 0}, {90, 180, 30, 255}, {255, 255, 255, 77}};
     Renderer r;
@@ -111,8 +111,8 @@ TEST(RenderBlend, EveryFactorPairMatchesTheReferenceArithmetic) {
                     r.drawColorQuad(AffineTransform::identity(), Size(1, 1), s, BlendFunc{sf, df});
                     Color4B got = at(r.frameBuffer(), 0, 0);
                     ASSERT_EQ(got, refBlend(s, d, BlendFunc{sf, df}))
-                        << "factors " << int(sf) << "/" << int(df) << " src " << int(s.r) << "," << int(s.a)
-                        << " dst " << int(d.r) << "," << int(d.a);
+                        << "factors " << int(sf) << "/" << int(df) << " src " << int(s.r) << "," << int(s.a) << " dst "
+                        << int(d.r) << "," << int(d.a);
                 }
 }
 
@@ -123,18 +123,33 @@ TEST(RenderBlend, KnownResults) {
         BlendFunc blend;
         Color4B want;
     } cases[] = {
-        {"punch-out clears to transparent", WHITE, {0, 0, 0, 77}, {BlendFactor::ZERO, BlendFactor::ONE_MINUS_SRC_ALPHA},
+        {"punch-out clears to transparent",
+         WHITE,
+         {0, 0, 0, 77},
+         {BlendFactor::ZERO, BlendFactor::ONE_MINUS_SRC_ALPHA},
          {0, 0, 0, 0}},
-        {"punch-out with transparent source keeps dst", {255, 255, 255, 0}, {0, 0, 0, 77},
-         {BlendFactor::ZERO, BlendFactor::ONE_MINUS_SRC_ALPHA}, {0, 0, 0, 77}},
-        {"additive saturates", {200, 200, 200, 200}, {100, 100, 100, 100}, {BlendFactor::ONE, BlendFactor::ONE},
+        {"punch-out with transparent source keeps dst",
+         {255, 255, 255, 0},
+         {0, 0, 0, 77},
+         {BlendFactor::ZERO, BlendFactor::ONE_MINUS_SRC_ALPHA},
+         {0, 0, 0, 77}},
+        {"additive saturates",
+         {200, 200, 200, 200},
+         {100, 100, 100, 100},
+         {BlendFactor::ONE, BlendFactor::ONE},
          {255, 255, 255, 255}},
-        {"alpha over: half red on blue", {255, 0, 0, 128}, BLUE, BlendFunc::ALPHA_NON_PREMULTIPLIED,
+        {"alpha over: half red on blue",
+         {255, 0, 0, 128},
+         BLUE,
+         BlendFunc::ALPHA_NON_PREMULTIPLIED,
          {128, 0, 127, 191}},
         {"opaque source replaces", GREEN, BLUE, BlendFunc::ALPHA_NON_PREMULTIPLIED, GREEN},
         {"transparent source leaves dst", {255, 0, 0, 0}, BLUE, BlendFunc::ALPHA_NON_PREMULTIPLIED, BLUE},
         {"disable copies source", {1, 2, 3, 4}, WHITE, BlendFunc::DISABLE, {1, 2, 3, 4}},
-        {"multiply", {128, 255, 0, 255}, {255, 128, 128, 255}, {BlendFactor::DST_COLOR, BlendFactor::ZERO},
+        {"multiply",
+         {128, 255, 0, 255},
+         {255, 128, 128, 255},
+         {BlendFactor::DST_COLOR, BlendFactor::ZERO},
          {128, 128, 0, 255}},
     };
     Renderer r;
@@ -148,7 +163,9 @@ TEST(RenderBlend, KnownResults) {
 
 TEST(RenderBlend, TexturedPathsAgreeWithColourPath) {
     // The same source through a texture (fast paths) and as a colour quad (general path) gives equal bytes.
-    const BlendFunc blends[] = {BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::DISABLE, BlendFunc::ALPHA_PREMULTIPLIED,
+    const BlendFunc blends[] = {BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                BlendFunc::DISABLE,
+                                BlendFunc::ALPHA_PREMULTIPLIED,
                                 {BlendFactor::ZERO, BlendFactor::ONE_MINUS_SRC_ALPHA}};
     const Color4B texels[] = {{200, 100, 50, 128}, {9, 9, 9, 255}, {255, 255, 255, 0}, {17, 34, 51, 77}};
     const Color4B tints[] = {WHITE, {128, 255, 64, 200}};
@@ -211,8 +228,8 @@ TEST(RenderBlend, WideRowsMatchTheReferencePixelByPixel) {
             r.drawColorQuad(AffineTransform::identity(), Size(w, h), {200, 10, 99, 140});
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    ASSERT_EQ(r.frameBuffer().pixel(x, y), refBlend({200, 10, 99, 140}, below.pixel(x, y),
-                                                                     BlendFunc::ALPHA_NON_PREMULTIPLIED));
+                    ASSERT_EQ(r.frameBuffer().pixel(x, y),
+                              refBlend({200, 10, 99, 140}, below.pixel(x, y), BlendFunc::ALPHA_NON_PREMULTIPLIED));
         }
 }
 
@@ -222,14 +239,14 @@ TEST(RenderMask, PunchedVeilLeavesRectangleUnchangedAndDimsTheRest) {
     Renderer r;
     r.resize(W, H);
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            r.frameBuffer().setPixel(x, y, {uint8_t(x * 4), uint8_t(y * 5), 200, 255});
+        for (int x = 0; x < W; ++x) r.frameBuffer().setPixel(x, y, {uint8_t(x * 4), uint8_t(y * 5), 200, 255});
     const Image scene = r.frameBuffer();
 
     struct Case {
         const char* what;
         Rect rect;
-    } cases[] = {{"inside", Rect(10, 8, 20, 12)}, {"past the window", Rect(50, 40, 30, 30)},
+    } cases[] = {{"inside", Rect(10, 8, 20, 12)},
+                 {"past the window", Rect(50, 40, 30, 30)},
                  {"zero width", Rect(20, 10, 0, 20)}};
     for (const auto& c : cases) {
         r.frameBuffer() = scene;
@@ -244,8 +261,8 @@ TEST(RenderMask, PunchedVeilLeavesRectangleUnchangedAndDimsTheRest) {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 Color4B below = at(scene, x, y), got = at(r.frameBuffer(), x, y);
-                bool inside = x >= c.rect.getMinX() && x < c.rect.getMaxX() && y >= c.rect.getMinY() &&
-                              y < c.rect.getMaxY();
+                bool inside =
+                    x >= c.rect.getMinX() && x < c.rect.getMaxX() && y >= c.rect.getMinY() && y < c.rect.getMaxY();
                 if (inside) {
                     ASSERT_EQ(got, below) << c.what << " at " << x << "," << y;
                 } else {
@@ -299,7 +316,7 @@ TEST(RenderTexture, MappingFlipsAndRotation) {
     struct Case {
         const char* what;
         bool flipX, flipY;
-        float rotation; // clockwise degrees about the quad's lower-left corner
+        float rotation;         // clockwise degrees about the quad's lower-left corner
         Color4B bl, br, tl, tr; // expected at window pixels
     } cases[] = {
         {"upright", false, false, 0, BLUE, WHITE, RED, GREEN},
@@ -377,8 +394,8 @@ TEST(RenderTexture, TintAndOpacityMultiplyTheTexel) {
     } cases[] = {
         {WHITE, {0, 0, 0, 255}, {200, 100, 50, 255}},
         {{128, 255, 0, 255}, {0, 0, 0, 255}, {100, 100, 0, 255}},
-        {{255, 255, 255, 0}, {7, 8, 9, 255}, {7, 8, 9, 255}},                // opacity 0
-        {{255, 255, 255, 128}, {0, 0, 0, 255}, {100, 50, 25, 191}},          // half opacity over black
+        {{255, 255, 255, 0}, {7, 8, 9, 255}, {7, 8, 9, 255}},       // opacity 0
+        {{255, 255, 255, 128}, {0, 0, 0, 255}, {100, 50, 25, 191}}, // half opacity over black
     };
     for (const auto& c : cases) {
         Renderer r;
@@ -531,7 +548,8 @@ TEST(RenderDegenerate, EmptyOrSingularQuadsDrawNothing) {
 TEST(ImagePng, RoundTripKeepsEveryByte) {
     Image img(7, 5);
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) img.setPixel(x, y, {uint8_t(x * 30), uint8_t(y * 50), uint8_t(x * y), uint8_t(x * 36)});
+        for (int x = 0; x < 7; ++x)
+            img.setPixel(x, y, {uint8_t(x * 30), uint8_t(y * 50), uint8_t(x * y), uint8_t(x * 36)});
     auto path = std::filesystem::temp_directory_path() / ("render_roundtrip_" + std::to_string(::getpid()) + ".png");
     img.savePNG(path.string());
     Image back = Image::loadPNG(path.string());
@@ -544,9 +562,7 @@ TEST(ImagePng, RoundTripKeepsEveryByte) {
 TEST(ImagePng, MissingOrUndecodableFilesRaiseEngineErrorNamingThem) {
     auto dir = std::filesystem::temp_directory_path();
     auto bad = dir / ("render_bad_" + std::to_string(::getpid()) + ".png");
-    {
-        std::ofstream(bad, std::ios::binary) << "\x89PNG\r\n\x1a\n this is not a png";
-    }
+    { std::ofstream(bad, std::ios::binary) << "\x89PNG\r\n\x1a\n this is not a png"; }
     struct Case {
         std::string path;
     } cases[] = {{(dir / "render_no_such_file.png").string()}, {bad.string()}};
@@ -571,8 +587,8 @@ TEST(RenderProgram, StandardGlslValidatesAndLinks) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "p.vert") << "#version 100\n" << standard->vertexSource();
     std::ofstream(dir / "p.frag") << "#version 100\n" << standard->fragmentSource();
-    std::string cmd = "glslangValidator -l '" + (dir / "p.vert").string() + "' '" + (dir / "p.frag").string() +
-                      "' >/dev/null 2>&1";
+    std::string cmd =
+        "glslangValidator -l '" + (dir / "p.vert").string() + "' '" + (dir / "p.frag").string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::filesystem::remove_all(dir);
 }

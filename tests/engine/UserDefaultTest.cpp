@@ -42,12 +42,8 @@ TEST_F(UserDefaultTest, MissingValuesReadDefaults) {
 
 TEST_F(UserDefaultTest, ValuesSurviveReload) {
     const std::pair<std::string, std::string> strings[] = {
-        {"history.username", "hero"},
-        {"with=equals", "a=b=c"},
-        {"multi\nline", "line1\nline2\r\n"},
-        {"back\\slash", "C:\\path\\"},
-        {"utf8", "连接服务器失败"},
-        {"empty", ""},
+        {"history.username", "hero"},  {"with=equals", "a=b=c"},   {"multi\nline", "line1\nline2\r\n"},
+        {"back\\slash", "C:\\path\\"}, {"utf8", "连接服务器失败"}, {"empty", ""},
     };
     auto* ud = UserDefault::getInstance();
     for (const auto& [k, v] : strings) ud->setStringForKey(k, v);

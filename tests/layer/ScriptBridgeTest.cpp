@@ -50,8 +50,7 @@ TEST(ScriptBridge, HooksWriteTheirLineAndHandOnTheSceneWordAndNode) {
     for (const auto& l : engine::Log::captured())
         if (l.rfind("on", 0) == 0) hookLines.push_back(l);
     EXPECT_EQ(hookLines, (std::vector<std::string>{"onMapSceneEnter", "onBagWindowEnter", "onGameSceneEnter",
-                                                   "onMainSceneEnter", "onCreateWeakNovice",
-                                                   "onMazingerComfirmMelt"}));
+                                                   "onMainSceneEnter", "onCreateWeakNovice", "onMazingerComfirmMelt"}));
     engine::Log::stopCapture();
     ScriptBridge::setSceneDispatcher({});
     ScriptBridge::setGuideRequestDispatcher({});

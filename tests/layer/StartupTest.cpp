@@ -120,9 +120,8 @@ TEST_F(StartedLayer, ErrorFromTouchTimerAndHookReachesTheHandlerOnceWithLogBlock
         unsigned before = engine::errorCount();
 
         if (source == Source::HOOK) {
-            ScriptBridge::setSceneDispatcher([&](const std::string&, const engine::NodePtr&) {
-                throw engine::TracedError(message);
-            });
+            ScriptBridge::setSceneDispatcher(
+                [&](const std::string&, const engine::NodePtr&) { throw engine::TracedError(message); });
             game.enterMap(); // the map hook hands the scene to the (failing) dispatcher
             scene = game.scene();
             ScriptBridge::setSceneDispatcher({});
@@ -172,11 +171,13 @@ TEST_F(StartedLayer, ErrorFromTheOtherEntriesReachesTheHandlerOnce) {
         const char* name;
         std::function<void()> run;
     } cases[] = {
-        {"action", [&] {
+        {"action",
+         [&] {
              scene->runAction(engine::Sequence({engine::DelayTime(0.05f), engine::CallFunc(raise)}));
              director->advance(0.1);
          }},
-        {"asset loader, later", [&] {
+        {"asset loader, later",
+         [&] {
              game.setPackagePresent("ui_gve", false);
              native::assetsLoader::checkWithDownloadWindow({"ui_gve"}, [&](bool) { raise(); });
              director->stepFrame();
@@ -184,15 +185,18 @@ TEST_F(StartedLayer, ErrorFromTheOtherEntriesReachesTheHandlerOnce) {
          }},
         {"asset loader, at once",
          [&] { native::assetsLoader::checkWithDownloadWindow({"ui_common"}, [&](bool) { raise(); }); }},
-        {"dialogue end", [&] {
+        {"dialogue end",
+         [&] {
              native::playDrama(2, [&](int) { raise(); });
              game.endDrama();
          }},
-        {"native-fired event", [&] {
+        {"native-fired event",
+         [&] {
              Novice::evtBagUpdate.attachRawOnce(raise);
              game.fireBagUpdate();
          }},
-        {"guide request", [&] {
+        {"guide request",
+         [&] {
              ScriptBridge::setGuideRequestDispatcher([&](int, const native::BridgeValue&) { raise(); });
              game.requestGuide(5, native::BridgeValue("m"));
              ScriptBridge::setGuideRequestDispatcher({});

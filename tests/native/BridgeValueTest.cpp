@@ -17,8 +17,8 @@ TEST(BridgeValue, KindsAndReads) {
     node->setTag(7);
     native::BridgeValue none, flag(false), integer(12), number(0.5), text("t"), nodeValue(node),
         nullNode(engine::NodePtr{}), nums = native::BridgeValue::two(1.0, 2.0),
-        texts = native::BridgeValue::two(std::string("desc"), std::string("icon.png")),
-        enumValue(WindowsType::WINDOWS_STORY);
+                                     texts = native::BridgeValue::two(std::string("desc"), std::string("icon.png")),
+                                     enumValue(WindowsType::WINDOWS_STORY);
 
     EXPECT_TRUE(none.isNone());
     EXPECT_TRUE(nullNode.isNone());

@@ -77,11 +77,11 @@ TEST(WireFormat, FrameBytesAreBigEndianWithTypeCodes) {
     std::vector<std::uint8_t> bytes =
         encodeFrame(CS_GUIDE_SET_STEP, {{WireType::USHORT, 0x1234}, {WireType::STRING, "hi"}, {WireType::BOOL, true}});
     const std::vector<std::uint8_t> expected = {
-        0x00, 0x00, 0x00, 0x0E,                   // length: code + 12 bytes of fields
-        0x01, 0xF7,                               // code 503
-        0x04, 0x12, 0x34,                         // USHORT
-        0x09, 0x00, 0x00, 0x00, 0x02, 'h', 'i',   // STRING: UINT length, bytes
-        0x0A, 0x01,                               // BOOL
+        0x00, 0x00, 0x00, 0x0E,                 // length: code + 12 bytes of fields
+        0x01, 0xF7,                             // code 503
+        0x04, 0x12, 0x34,                       // USHORT
+        0x09, 0x00, 0x00, 0x00, 0x02, 'h', 'i', // STRING: UINT length, bytes
+        0x0A, 0x01,                             // BOOL
     };
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(encodeFrame(SC_GVE_OPEN, {}), (std::vector<std::uint8_t>{0, 0, 0, 2, 0x02, 0x5C}));
@@ -137,9 +137,9 @@ TEST(WireFormat, DecoderReassemblesFramesFromAnyPieces) {
 
 TEST(WireFormat, BrokenLengthPrefixFailsTheStreamForGood) {
     const std::vector<std::vector<std::uint8_t>> bad = {
-        {0, 0, 0, 0},                 // shorter than the code
-        {0, 0, 0, 1, 0x01},           // one byte of code
-        {0x00, 0x10, 0x00, 0x01},     // one byte over the limit
+        {0, 0, 0, 0},             // shorter than the code
+        {0, 0, 0, 1, 0x01},       // one byte of code
+        {0x00, 0x10, 0x00, 0x01}, // one byte over the limit
         {0xFF, 0xFF, 0xFF, 0xFF},
     };
     for (const auto& b : bad) {
@@ -153,7 +153,8 @@ TEST(WireFormat, BrokenLengthPrefixFailsTheStreamForGood) {
     }
     // Exactly at the limit is accepted.
     FrameDecoder d;
-    std::vector<std::uint8_t> big = encodeFrame(SC_TEMPLATE_UPDATE, {{WireType::STRING, std::string(kMaxFrameSize - 2 - 5, 'z')}});
+    std::vector<std::uint8_t> big =
+        encodeFrame(SC_TEMPLATE_UPDATE, {{WireType::STRING, std::string(kMaxFrameSize - 2 - 5, 'z')}});
     d.feed(big.data(), big.size());
     auto f = d.next();
     ASSERT_TRUE(f);
@@ -222,7 +223,8 @@ TEST(WireFormat, WrongTypeOrPastTheEndReadThrowsAndStaysFailed) {
 }
 
 TEST(WireFormat, CopiedOrMovedPacketReadsItsOwnBytes) {
-    const std::vector<std::uint8_t> f = fieldsOf({{WireType::USHORT, 3}, {WireType::STRING, "guild"}, {WireType::BOOL, true}});
+    const std::vector<std::uint8_t> f =
+        fieldsOf({{WireType::USHORT, 3}, {WireType::STRING, "guild"}, {WireType::BOOL, true}});
     auto source = std::make_unique<native::Packet>(SC_GUILD_INFO, f);
     EXPECT_EQ(source->readUShort(), 3);
     native::Packet copy(*source);

@@ -15,7 +15,10 @@ struct Fixture : ::testing::Test {
     server::FrontServerSim srv;
 
     void SetUp() override {
-        srv.setLogSink([this](const std::string& l) { logLines.push_back(l); if (getenv("SRV_LOG")) fprintf(stderr, "%s\n", l.c_str()); });
+        srv.setLogSink([this](const std::string& l) {
+            logLines.push_back(l);
+            if (getenv("SRV_LOG")) fprintf(stderr, "%s\n", l.c_str());
+        });
         srv.start();
         ASSERT_NE(srv.port(), 0);
         ASSERT_NE(srv.httpPort(), 0);
@@ -123,7 +126,8 @@ TEST_F(FrontServerSimTest, HandlersAndLoginHooksRunInOrder) {
 }
 
 TEST_F(FrontServerSimTest, StateSurvivesADroppedSession) {
-    srv.onRequest(CS_GUIDE_SET_FLAG, [](server::Session& s, FieldReader& r) { s.player()->doneFlags.insert(r.readUShort()); });
+    srv.onRequest(CS_GUIDE_SET_FLAG,
+                  [](server::Session& s, FieldReader& r) { s.player()->doneFlags.insert(r.readUShort()); });
     {
         RawClient c(srv, srv.port());
         c.login("dave");
@@ -170,7 +174,7 @@ TEST_F(FrontServerSimTest, MalformedRequestsAreDroppedAndTheSessionGoesOn) {
     RawClient c(srv, srv.port());
     c.login("frank");
     ASSERT_TRUE(c.waitFor(SC_LOGIN_RESPONSE));
-    c.sendRaw({0, 0, 0, 4, 0x01, 0xF7, 0x0A, 0x07});   // BOOL of 7: malformed frame
+    c.sendRaw({0, 0, 0, 4, 0x01, 0xF7, 0x0A, 0x07});  // BOOL of 7: malformed frame
     c.send(CS_GUIDE_SET_STEP, {{WireType::UINT, 3}}); // well-formed, read as the wrong type
     c.send(CS_GUIDE_SET_STEP, {{WireType::USHORT, 4}});
     c.pump(100);

@@ -20,7 +20,9 @@ public:
         pump(20); // let the server accept
     }
 
-    void send(protocol::PacketCode code, const protocol::Body& body = {}) { sendRaw(protocol::encodeFrame(code, body)); }
+    void send(protocol::PacketCode code, const protocol::Body& body = {}) {
+        sendRaw(protocol::encodeFrame(code, body));
+    }
     void sendRaw(const std::vector<std::uint8_t>& bytes) {
         sock_.non_blocking(false);
         asio::write(sock_, asio::buffer(bytes));

@@ -297,7 +297,8 @@ TEST_F(Sim, OverridesAndTheCallLog) {
     g_CppFun(F::MAP_SET_VIEW_POINT, 942, 462, 0.8);
     game.overrideAnswer(F::MAP_FIND_MONSTER, BridgeValue());
     EXPECT_TRUE(g_CppFun(F::MAP_FIND_MONSTER, 4000).isNone());
-    game.overrideAnswer(F::CHECK_FINISH_NOVICE, [](const BridgeArgs& a) { return BridgeValue(a[0] == BridgeValue(7)); });
+    game.overrideAnswer(F::CHECK_FINISH_NOVICE,
+                        [](const BridgeArgs& a) { return BridgeValue(a[0] == BridgeValue(7)); });
     EXPECT_TRUE(g_CppFun(F::CHECK_FINISH_NOVICE, 7, true).asFlag());
     EXPECT_FALSE(g_CppFun(F::CHECK_FINISH_NOVICE, 8, true).asFlag());
     game.clearOverride(F::MAP_FIND_MONSTER);
@@ -401,8 +402,7 @@ TEST_F(Sim, NativeFiredEventsAndLayerNotices) {
     engine::NodePtr guild = game.openGuildRaidPanel();
     EXPECT_EQ(panelParent, guild);
     EXPECT_EQ(guild, game.window(WindowsType::WINDOWS_GUILD));
-    EXPECT_EQ(fired,
-              (std::vector<std::string>{"barrack", "nick", "bag", "horoscope", "melt", "bind", "chargeRank"}));
+    EXPECT_EQ(fired, (std::vector<std::string>{"barrack", "nick", "bag", "horoscope", "melt", "bind", "chargeRank"}));
     // The weapon picked up on the map goes into the bag: a bag change like any other.
     fired.clear();
     game.enterMap();
@@ -434,8 +434,8 @@ TEST_F(Sim, TappingARegisteredControlReachesTheNativeControl) {
     ASSERT_TRUE(close);
     director->tap(close->convertToWorldSpace(engine::Vec2(10, 10)));
     EXPECT_FALSE(game.isWindowOpen(WindowsType::WINDOWS_UPGRADE));
-    EXPECT_EQ(game.tappedControls(), (std::vector<std::string>{"building_menu_upgrade", "WINDOWS_UPGRADE_upgrade",
-                                                               "WINDOWS_UPGRADE_close"}));
+    EXPECT_EQ(game.tappedControls(),
+              (std::vector<std::string>{"building_menu_upgrade", "WINDOWS_UPGRADE_upgrade", "WINDOWS_UPGRADE_close"}));
     // A tap that changes the screen: the battle starts on the next frame, and its hook is called then.
     int battles = 0;
     native::layerHooks().onGameSceneEnter = [&](const engine::NodePtr&) { ++battles; };

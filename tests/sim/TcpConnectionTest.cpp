@@ -110,7 +110,8 @@ TEST_F(TcpConnectionTest, DalHandsOverTheGameConnectionWithNewCallbacks) {
     ASSERT_TRUE(pump([&] { return game->isConnected() && peer.is_open(); }));
     native::ConnectionPtr c = native::dal::getConnection(recorder("layer"));
     EXPECT_EQ(c.get(), game.get());
-    asio::write(peer, asio::buffer(encodeFrame(SC_TIME_SYNC, {{WireType::LONG, 5}, {WireType::SHORT, 8}, {WireType::INT, 0}})));
+    asio::write(
+        peer, asio::buffer(encodeFrame(SC_TIME_SYNC, {{WireType::LONG, 5}, {WireType::SHORT, 8}, {WireType::INT, 0}})));
     ASSERT_TRUE(pump([&] { return calls.size() == 2; }));
     EXPECT_EQ(calls, (std::vector<std::string>{"game connect", "layer packet " + std::to_string(SC_TIME_SYNC)}));
     peer.close();

@@ -39,8 +39,7 @@ void reportCurrentException();
 void guard(const std::function<void()>& fn);
 
 // Same without wrapping fn in a std::function (for hot paths).
-template <class F>
-void guardCall(F&& fn) {
+template <class F> void guardCall(F&& fn) {
     try {
         fn();
     } catch (...) {

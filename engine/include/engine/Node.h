@@ -42,8 +42,7 @@ public:
     Node& operator=(const Node&) = delete;
 
     // Typed creation helper for subclasses: make_shared, then init(args...); nullptr when init fails.
-    template <class T, class... Args>
-    static std::shared_ptr<T> createNode(Args&&... args) {
+    template <class T, class... Args> static std::shared_ptr<T> createNode(Args&&... args) {
         auto node = std::shared_ptr<T>(new T());
         if (!node->init(std::forward<Args>(args)...)) return nullptr;
         return node;

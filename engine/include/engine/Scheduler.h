@@ -20,8 +20,8 @@ public:
 
     // Bound to `target` (weakly; nullptr for global). Runs first after `delay`, then every `interval`,
     // `repeat` more times. Returns an id for unschedule().
-    ScheduleId schedule(Callback cb, Node* target, float interval, unsigned repeat = REPEAT_FOREVER,
-                        float delay = 0.f, bool paused = false);
+    ScheduleId schedule(Callback cb, Node* target, float interval, unsigned repeat = REPEAT_FOREVER, float delay = 0.f,
+                        bool paused = false);
     // Global repeating entry (script-style): runs every `interval` until unscheduled.
     ScheduleId scheduleGlobal(Callback cb, float interval, bool paused = false);
     ScheduleId scheduleOnce(Callback cb, Node* target, float delay);

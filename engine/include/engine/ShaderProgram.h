@@ -16,10 +16,10 @@ namespace engine {
 class Texture2D;
 
 struct FragmentInput {
-    Color4F vertexColor;    // tint and opacity, 0..1
-    Vec2 texCoord;          // 0..1, origin top-left of the texture
+    Color4F vertexColor;                // tint and opacity, 0..1
+    Vec2 texCoord;                      // 0..1, origin top-left of the texture
     const Texture2D* texture = nullptr; // for programs that sample neighbours
-    Color4F texel;          // the sampled texel at texCoord, 0..1 straight alpha
+    Color4F texel;                      // the sampled texel at texCoord, 0..1 straight alpha
 };
 
 // Sample a texture at a coordinate (0..1), clamped to the edge.
@@ -53,7 +53,7 @@ struct FragmentSpan {
     const int* texelY = nullptr;
     int x0 = 0, y0 = 0, dx = 0, dy = 0;
     int count = 0;
-    uint8_t* out = nullptr;             // count RGBA results
+    uint8_t* out = nullptr; // count RGBA results
 
     int column(int i) const { return texelX ? texelX[i] : x0 + i * dx; }
     int row(int i) const { return texelY ? texelY[i] : y0 + i * dy; }

@@ -13,8 +13,8 @@ struct SpriteFrame {
     // frame occupies rect.size.height x rect.size.width texels from rect.origin.
     Rect rect;
     bool rotated = false; // stored rotated 90 degrees clockwise in the sheet
-    Vec2 offset;        // of the trimmed rectangle's centre from the original's centre
-    Size originalSize;  // untrimmed size
+    Vec2 offset;          // of the trimmed rectangle's centre from the original's centre
+    Size originalSize;    // untrimmed size
     std::string name;
 
     static std::shared_ptr<SpriteFrame> create(TexturePtr tex, Rect rect, bool rotated = false, Vec2 offset = {},

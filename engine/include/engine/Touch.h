@@ -17,7 +17,10 @@ public:
     Vec2 getStartLocation() const { return start_; }
     // Movement since the previous report.
     Vec2 getDelta() const { return location_ - previous_; }
-    void moveTo(Vec2 p) { previous_ = location_; location_ = p; }
+    void moveTo(Vec2 p) {
+        previous_ = location_;
+        location_ = p;
+    }
 
 private:
     int id_;

@@ -13,8 +13,7 @@ BridgeValue callBridge(ScriptFunType id, const BridgeArgs& args);
 } // namespace native
 
 // g_CppFun(ScriptFunType::MAP_FIND_MONSTER, 4000): the id first, then that function's arguments in order.
-template <class... A>
-native::BridgeValue g_CppFun(ScriptFunType id, A&&... args) {
+template <class... A> native::BridgeValue g_CppFun(ScriptFunType id, A&&... args) {
     return native::callBridge(id, native::BridgeArgs{native::BridgeValue(std::forward<A>(args))...});
 }
 

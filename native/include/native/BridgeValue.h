@@ -34,24 +34,19 @@ public:
     BridgeValue(std::nullptr_t) {}
     BridgeValue(bool b) : v_(b) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    BridgeValue(I i) : v_(static_cast<int64_t>(i)) {}
+    requires(!std::same_as<I, bool>) BridgeValue(I i) : v_(static_cast<int64_t>(i)) {}
     template <class E>
-        requires std::is_enum_v<E>
-    BridgeValue(E e) : v_(static_cast<int64_t>(e)) {}
-    template <std::floating_point F>
-    BridgeValue(F f) : v_(static_cast<double>(f)) {}
+    requires std::is_enum_v<E> BridgeValue(E e) : v_(static_cast<int64_t>(e)) {}
+    template <std::floating_point F> BridgeValue(F f) : v_(static_cast<double>(f)) {}
     BridgeValue(const char* s) : v_(std::string(s ? s : "")) {}
     BridgeValue(std::string s) : v_(std::move(s)) {}
     // A null node is none: getters answer "absent" that way.
     template <class N>
-        requires std::derived_from<N, engine::Node>
-    BridgeValue(const std::shared_ptr<N>& node) {
+    requires std::derived_from<N, engine::Node> BridgeValue(const std::shared_ptr<N>& node) {
         if (node) v_ = std::static_pointer_cast<engine::Node>(node);
     }
     template <class N>
-        requires std::derived_from<N, engine::Node>
-    BridgeValue(N* node) {
+    requires std::derived_from<N, engine::Node> BridgeValue(N* node) {
         if (node) v_ = node->shared_from_this();
     }
     BridgeValue(TwoNumbers two) : v_(two) {}

@@ -21,8 +21,7 @@ public:
 
     // Makes the asset packages ready (fetching missing ones) and calls done exactly once, possibly later,
     // with true when every package can be used. Duplicates in the list are allowed.
-    virtual void checkWithDownloadWindow(const std::vector<std::string>& packages,
-                                         std::function<void(bool)> done) = 0;
+    virtual void checkWithDownloadWindow(const std::vector<std::string>& packages, std::function<void(bool)> done) = 0;
 
     // Plays a native dialogue; calls callback(-1) at its end.
     virtual void playDrama(int dramaId, std::function<void(int)> callback) = 0;

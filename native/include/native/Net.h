@@ -65,8 +65,7 @@ public:
     void validate() const;
 
 private:
-    template <class F>
-    auto guarded(F&& read) -> decltype(read());
+    template <class F> auto guarded(F&& read) -> decltype(read());
 
     protocol::PacketCode code_;
     std::vector<std::uint8_t> bytes_;

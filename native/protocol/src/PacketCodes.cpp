@@ -7,7 +7,8 @@ struct Named {
     PacketCode code;
     const char* name;
 };
-#define GL_CODE(c) {c, #c}
+#define GL_CODE(c)                                                                                                     \
+    { c, #c }
 constexpr Named kCodes[] = {
     GL_CODE(SC_PING),
     GL_CODE(CS_PING_REPLY),

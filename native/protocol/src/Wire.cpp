@@ -35,8 +35,7 @@ std::uint64_t getBE(const std::uint8_t* p, std::size_t bytes) {
     throw WireError(std::string("body field of type ") + wireTypeName(type) + " given " + given);
 }
 
-template <class T>
-Value fitted(WireType type, std::int64_t v) {
+template <class T> Value fitted(WireType type, std::int64_t v) {
     if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
         (std::is_unsigned_v<T> ? static_cast<std::uint64_t>(v) > std::numeric_limits<T>::max()
                                : v > static_cast<std::int64_t>(std::numeric_limits<T>::max())))
@@ -277,7 +276,9 @@ Value FieldReader::readField(std::optional<WireType> expected) {
         switch (t) {
         case WireType::BYTE: v.emplace<std::uint8_t>(static_cast<std::uint8_t>(raw)); break;
         case WireType::SBYTE: v.emplace<std::int8_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(raw))); break;
-        case WireType::SHORT: v.emplace<std::int16_t>(static_cast<std::int16_t>(static_cast<std::uint16_t>(raw))); break;
+        case WireType::SHORT:
+            v.emplace<std::int16_t>(static_cast<std::int16_t>(static_cast<std::uint16_t>(raw)));
+            break;
         case WireType::USHORT: v.emplace<std::uint16_t>(static_cast<std::uint16_t>(raw)); break;
         case WireType::INT: v.emplace<std::int32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(raw))); break;
         case WireType::UINT: v.emplace<std::uint32_t>(static_cast<std::uint32_t>(raw)); break;
@@ -349,7 +350,9 @@ std::uint16_t FieldReader::readUShort() {
 std::int32_t FieldReader::readInt() {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(getBE(data_ + expect(WireType::INT, 4), 4)));
 }
-std::uint32_t FieldReader::readUInt() { return static_cast<std::uint32_t>(getBE(data_ + expect(WireType::UINT, 4), 4)); }
+std::uint32_t FieldReader::readUInt() {
+    return static_cast<std::uint32_t>(getBE(data_ + expect(WireType::UINT, 4), 4));
+}
 std::int64_t FieldReader::readLong() { return static_cast<std::int64_t>(getBE(data_ + expect(WireType::LONG, 8), 8)); }
 std::uint64_t FieldReader::readULong() { return getBE(data_ + expect(WireType::ULONG, 8), 8); }
 std::string FieldReader::readString() { return std::get<std::string>(readField(WireType::STRING)); }

@@ -158,7 +158,7 @@ struct ModuleRegistration {
 
 } // namespace server
 
-#define FRONT_SERVER_MODULE(NAME)                                                                                    \
-    static void NAME##_frontServerInstall(::server::FrontServerSim& server);                                          \
-    static const ::server::ModuleRegistration NAME##_frontServerRegistration(#NAME, &NAME##_frontServerInstall);     \
+#define FRONT_SERVER_MODULE(NAME)                                                                                      \
+    static void NAME##_frontServerInstall(::server::FrontServerSim& server);                                           \
+    static const ::server::ModuleRegistration NAME##_frontServerRegistration(#NAME, &NAME##_frontServerInstall);       \
     static void NAME##_frontServerInstall([[maybe_unused]] ::server::FrontServerSim& server)

@@ -111,17 +111,17 @@ struct GveRanking {
 };
 
 struct GveState {
-    std::uint32_t gveId = 1;         // today's raid (a raid template id)
-    std::uint32_t tomorrowId = 1;    // the raid picked for tomorrow
-    std::uint32_t nowCount = 3;      // attempts left today
-    std::uint32_t buyCount = 0;      // attempts bought today
-    std::uint32_t buyLimit = 5;      // attempts that may be bought a day
-    std::int64_t settleAt = 0;       // server clock seconds of today's settlement
-    std::int64_t nextAt = 0;         // server clock seconds of the next refresh
+    std::uint32_t gveId = 1;      // today's raid (a raid template id)
+    std::uint32_t tomorrowId = 1; // the raid picked for tomorrow
+    std::uint32_t nowCount = 3;   // attempts left today
+    std::uint32_t buyCount = 0;   // attempts bought today
+    std::uint32_t buyLimit = 5;   // attempts that may be bought a day
+    std::int64_t settleAt = 0;    // server clock seconds of today's settlement
+    std::int64_t nextAt = 0;      // server clock seconds of the next refresh
     std::vector<std::uint32_t> clearList;
-    std::uint32_t chestId = 0;       // the chest this player claimed; 0 for none
-    std::vector<Drop> drops;         // reward entries of the window reply
-    bool isOpen = true;              // the raid can be fought now
+    std::uint32_t chestId = 0; // the chest this player claimed; 0 for none
+    std::vector<Drop> drops;   // reward entries of the window reply
+    bool isOpen = true;        // the raid can be fought now
     // Progress.
     bool allClear = false;
     std::uint32_t totalProgress = 0;
@@ -144,10 +144,10 @@ struct ChargeRankEntry {
 };
 
 struct ChargeRankState {
-    bool state = true;                // the event is on
-    std::int64_t openAt = 0;          // server clock seconds
-    std::int64_t closeAt = 0;         // server clock seconds
-    std::int64_t retainAfterEnd = 0;  // seconds
+    bool state = true;               // the event is on
+    std::int64_t openAt = 0;         // server clock seconds
+    std::int64_t closeAt = 0;        // server clock seconds
+    std::int64_t retainAfterEnd = 0; // seconds
     std::uint32_t rewardLimit = 0;
     std::uint16_t vsn = 1;
     std::vector<ChargeRankEntry> entries;

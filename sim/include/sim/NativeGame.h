@@ -139,9 +139,9 @@ public:
     void setGuideShown(int guideType, bool shown);
 
     // What the layer told the native game.
-    std::optional<int> forcedStepMirror() const;  // id 35
-    bool lastForcedStepCompleted() const;         // id 50
-    bool nicknameDialogOpen() const;              // id 12
+    std::optional<int> forcedStepMirror() const;         // id 35
+    bool lastForcedStepCompleted() const;                // id 50
+    bool nicknameDialogOpen() const;                     // id 12
     std::vector<std::string> openedNativePanels() const; // VIP, mercenary help, item tips, guild mall, ...
     // Names of the native controls tapped so far, in order.
     std::vector<std::string> tappedControls() const;

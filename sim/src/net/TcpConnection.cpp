@@ -20,8 +20,8 @@ TcpConnection::TcpConnection(asio::io_context& io, native::ConnectionCallbacks c
     : io_(io), resolver_(io), socket_(io),
       callbacks_(std::make_shared<const native::ConnectionCallbacks>(std::move(callbacks))) {}
 
-std::shared_ptr<TcpConnection> TcpConnection::open(asio::io_context& io, const std::string& ip,
-                                                   const std::string& port, native::ConnectionCallbacks callbacks) {
+std::shared_ptr<TcpConnection> TcpConnection::open(asio::io_context& io, const std::string& ip, const std::string& port,
+                                                   native::ConnectionCallbacks callbacks) {
     auto c = std::make_shared<TcpConnection>(io, std::move(callbacks));
     c->start(ip, port);
     return c;

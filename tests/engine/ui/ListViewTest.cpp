@@ -128,8 +128,8 @@ TEST_F(ListViewTest, ItemTapEventsAndDrags) {
 }
 
 TEST_F(ListViewTest, EachScrollingWidgetTellsItsKind) {
-    std::vector<WidgetPtr> widgets = {ScrollView::create(), ListView::create(), PageView::create(), Layout::create(),
-                                      HBox::create(), Button::create()};
+    std::vector<WidgetPtr> widgets = {ScrollView::create(), ListView::create(), PageView::create(),
+                                      Layout::create(),     HBox::create(),     Button::create()};
     std::vector<std::string> kinds;
     for (auto& w : widgets) kinds.push_back(w->getDescription());
     EXPECT_EQ(kinds, (std::vector<std::string>{"ScrollView", "ListView", "PageView", "Layout", "HBox", "Button"}));

@@ -19,7 +19,8 @@ protected:
         pages->setContentSize(Size(300, 200));
         pages->setPosition(100, 100);
         pages->setCustomScrollThreshold(30);
-        pages->addEventListener([this](Widget*, PageView::EventType) { turns.push_back(pages->getCurrentPageIndex()); });
+        pages->addEventListener(
+            [this](Widget*, PageView::EventType) { turns.push_back(pages->getCurrentPageIndex()); });
         scene->addChild(pages);
         for (int i = 0; i < 3; ++i) pages->addPage(HBox::create(Size(300, 200)));
         box = CheckBox::create(writePng("box.png", 30, 30), writePng("mark.png", 30, 30));

@@ -17,7 +17,8 @@ TEST_F(SliderTest, TouchSetsAndFollows) {
     std::vector<std::string> events;
     s->addEventListener([&](Widget*, Slider::EventType t) {
         static const char* names[] = {"percent", "down", "up", "cancel"};
-        events.push_back(names[int(t)] + (t == Slider::EventType::ON_PERCENTAGE_CHANGED ? std::to_string(s->getPercent()) : ""));
+        events.push_back(names[int(t)] +
+                         (t == Slider::EventType::ON_PERCENTAGE_CHANGED ? std::to_string(s->getPercent()) : ""));
     });
     s->setPercent(10);
     EXPECT_EQ(s->getThumbPosition(), Vec2(20, 10));

@@ -59,7 +59,8 @@ protected:
 
     // Records "<name>.<event>" for the widget's touch and click callbacks.
     void record(const WidgetPtr& w, const std::string& name) {
-        w->addTouchEventListener([this, name](Widget*, Widget::TouchEventType t) { log.push_back(name + "." + touchName(t)); });
+        w->addTouchEventListener(
+            [this, name](Widget*, Widget::TouchEventType t) { log.push_back(name + "." + touchName(t)); });
         w->addClickEventListener([this, name](Widget*) { log.push_back(name + ".click"); });
     }
 

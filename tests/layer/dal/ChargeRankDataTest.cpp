@@ -93,7 +93,8 @@ TEST_F(ModelScenario, OwnAmountReplyChangesTheAmountAloneAndFiresTheSameEvent) {
     ChargeRank::evtChargeRankInfosUpdate.attachRaw([&] { ++fired; });
     ASSERT_TRUE(pump([&] { return fired == 2; }));
     const auto before = ChargeRank::getChargeRankInfos().size();
-    pushToClient(protocol::SC_CHARGE_RANK_MY_RANK, {{WireType::UINT, 4u}, {WireType::UINT, 650u}, {WireType::UINT, 2u}});
+    pushToClient(protocol::SC_CHARGE_RANK_MY_RANK,
+                 {{WireType::UINT, 4u}, {WireType::UINT, 650u}, {WireType::UINT, 2u}});
     barrier();
     EXPECT_EQ(fired, 3);
     EXPECT_EQ(ChargeRank::_chargeNum, 650u);

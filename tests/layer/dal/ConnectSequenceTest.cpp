@@ -38,21 +38,34 @@ TEST_F(ModelScenario, ConnectInitialisesTheModelsInOrderThenFiresTheConnectEvent
     });
     connect();
     EXPECT_TRUE(seenTemplates);
-    EXPECT_EQ(initLines(), (std::vector<std::string>{"onConnect", "character onInit", "Novice onInit",
-                                                     "ChargeRank onInit"}));
+    EXPECT_EQ(initLines(),
+              (std::vector<std::string>{"onConnect", "character onInit", "Novice onInit", "ChargeRank onInit"}));
     EXPECT_TRUE(errors.empty()) << errors.front();
 
     // Every code a model handles has its permanent handler; the building model and the keep-alive are off.
-    for (auto code : {protocol::SC_CHARACTER_UPDATE, protocol::SC_CHARACTER_LEVEL_UP, protocol::SC_SET_NICKNAME_RESPONSE,
-                      protocol::SC_WALLET_UPDATE, protocol::SC_SPELL_UPDATE, protocol::SC_SPELLBAR_UPDATE,
-                      protocol::SC_GUIDE_UPDATE_STEP, protocol::SC_GUIDE_UPDATE_FLAG,
-                      protocol::SC_GVE_OPEN_WINDOW_RESPONSE, protocol::SC_GVE_PROGRESS_INFO, protocol::SC_GVE_OPEN,
-                      protocol::SC_GVE_CHANGE_TARGET_RESPONSE, protocol::SC_GAME_START,
-                      protocol::SC_GVE_CHEST_LIST_RESPONSE, protocol::SC_GVE_SELECT_CHEST_ID_RESPONSE,
-                      protocol::SC_GVE_BUY_COUNT_RESPONSE, protocol::SC_GVE_RANGE_FETCH_RESPONSE,
-                      protocol::SC_GVE_RANGE_FETCH_RESPONSE_MYSELF, protocol::SC_GUILD_INFO,
-                      protocol::SC_GUILD_GAIN_GUILD_HONOR, protocol::SC_TIME_SYNC,
-                      protocol::SC_CHARGE_RANK_LIST_RESPONSE, protocol::SC_CHARGERANKING_STATE_UPDATE,
+    for (auto code : {protocol::SC_CHARACTER_UPDATE,
+                      protocol::SC_CHARACTER_LEVEL_UP,
+                      protocol::SC_SET_NICKNAME_RESPONSE,
+                      protocol::SC_WALLET_UPDATE,
+                      protocol::SC_SPELL_UPDATE,
+                      protocol::SC_SPELLBAR_UPDATE,
+                      protocol::SC_GUIDE_UPDATE_STEP,
+                      protocol::SC_GUIDE_UPDATE_FLAG,
+                      protocol::SC_GVE_OPEN_WINDOW_RESPONSE,
+                      protocol::SC_GVE_PROGRESS_INFO,
+                      protocol::SC_GVE_OPEN,
+                      protocol::SC_GVE_CHANGE_TARGET_RESPONSE,
+                      protocol::SC_GAME_START,
+                      protocol::SC_GVE_CHEST_LIST_RESPONSE,
+                      protocol::SC_GVE_SELECT_CHEST_ID_RESPONSE,
+                      protocol::SC_GVE_BUY_COUNT_RESPONSE,
+                      protocol::SC_GVE_RANGE_FETCH_RESPONSE,
+                      protocol::SC_GVE_RANGE_FETCH_RESPONSE_MYSELF,
+                      protocol::SC_GUILD_INFO,
+                      protocol::SC_GUILD_GAIN_GUILD_HONOR,
+                      protocol::SC_TIME_SYNC,
+                      protocol::SC_CHARGE_RANK_LIST_RESPONSE,
+                      protocol::SC_CHARGERANKING_STATE_UPDATE,
                       protocol::SC_CHARGE_RANK_MY_RANK}) {
         EXPECT_TRUE(FrontServer::hasPermanentHandler(code)) << protocol::packetCodeName(code);
     }
@@ -146,9 +159,9 @@ TEST_F(ModelScenario, DroppedConnectionAndReconnectionLoseNothing) {
     EXPECT_EQ(loggedCount("character onInit"), 2u);
     EXPECT_EQ(loggedCount("Novice onInit"), 2u);
     EXPECT_EQ(loggedCount("ChargeRank onInit"), 2u);
-    EXPECT_EQ(initLines(), (std::vector<std::string>{"onConnect", "character onInit", "Novice onInit",
-                                                     "ChargeRank onInit", "onConnect", "character onInit",
-                                                     "Novice onInit", "ChargeRank onInit"}));
+    EXPECT_EQ(initLines(),
+              (std::vector<std::string>{"onConnect", "character onInit", "Novice onInit", "ChargeRank onInit",
+                                        "onConnect", "character onInit", "Novice onInit", "ChargeRank onInit"}));
     EXPECT_EQ(Novice::currStep, stepAfter);
     EXPECT_TRUE(Novice::checkWeakNovice(Novice::WeakNoviceType::ARENA));
     EXPECT_FALSE(Novice::checkWeakNovice(Novice::WeakNoviceType::MAZE));
@@ -163,7 +176,8 @@ TEST_F(ModelScenario, MalformedFrameFromTheServerReachesTheErrorHandlerAndLaterP
     const uint16_t code = protocol::SC_GUIDE_UPDATE_STEP;
     std::vector<std::uint8_t> bad = {0, 0, 0, 4, uint8_t(code >> 8), uint8_t(code & 0xFF), 0xEE, 0x01};
     pushRawToClient(bad);
-    pushToClient(protocol::SC_GUIDE_UPDATE_STEP, server::packets::guideStep(protocol::toWire(ForceNoviceType::BECOME_THANE)));
+    pushToClient(protocol::SC_GUIDE_UPDATE_STEP,
+                 server::packets::guideStep(protocol::toWire(ForceNoviceType::BECOME_THANE)));
     barrier();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(Novice::currStep, ForceNoviceType::BECOME_THANE);

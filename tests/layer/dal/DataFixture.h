@@ -37,7 +37,6 @@ protected:
     }
 
 public:
-
     std::string writable() const { return (root_ / "writable").string(); }
     std::string resources() const { return (root_ / "res").string(); }
     std::string dbFolder() const { return writable() + "/Varnoth4DB"; }

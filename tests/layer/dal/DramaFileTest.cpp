@@ -67,7 +67,8 @@ TEST(DramaFileParse, ElementNameRules) {
 }
 
 TEST(DramaFileParse, DocumentsThatGiveNoDialogue) {
-    for (const char* text : {"", "   ", "<dramas>", "<dramas></x>", "not xml", "<dramas/>", "<!-- only a comment -->"}) {
+    for (const char* text :
+         {"", "   ", "<dramas>", "<dramas></x>", "not xml", "<dramas/>", "<!-- only a comment -->"}) {
         EXPECT_TRUE(DramaFile::parse(text).empty()) << text;
     }
 }

@@ -43,8 +43,8 @@ protected:
         });
 
         FrontServer::modelInits() = {};
-        for (const char* name : {"TemplateLoader", "Character", "Spell", "Novice", "GVE", "Guild", "ServerTimer",
-                                 "ChargeRank"})
+        for (const char* name :
+             {"TemplateLoader", "Character", "Spell", "Novice", "GVE", "Guild", "ServerTimer", "ChargeRank"})
             FrontServer::modelInits().push_back({name, [this, name] { inits.push_back(name); }});
         FrontServer::evtOnConnect.attachRaw([this] { events.push_back("connect"); });
         FrontServer::evtOnClose.attachRaw([this] { events.push_back("close"); });
@@ -125,8 +125,8 @@ protected:
     std::vector<std::string> errors, serverLog, inits, events;
 };
 
-const std::vector<std::string> kOrder = {"TemplateLoader", "Character", "Spell",       "Novice",
-                                         "GVE",            "Guild",     "ServerTimer", "ChargeRank"};
+const std::vector<std::string> kOrder = {"TemplateLoader", "Character",   "Spell",     "Novice", "GVE",
+                                         "Guild",          "ServerTimer", "ChargeRank"};
 
 bool logged(const std::string& line) {
     for (const auto& l : engine::Log::captured())
@@ -167,7 +167,8 @@ TEST_F(LinkTest, FailedConnectReportsAndLeavesNoConnection) {
         const char* what;
         std::string ip, port;
     };
-    const Case cases[] = {{"refused", "127.0.0.1", deadPort()}, {"bad port", "127.0.0.1", "78x0"}, {"port 0", "127.0.0.1", "0"}};
+    const Case cases[] = {
+        {"refused", "127.0.0.1", deadPort()}, {"bad port", "127.0.0.1", "78x0"}, {"port 0", "127.0.0.1", "0"}};
     for (const auto& c : cases) {
         events.clear();
         Outcome o;
@@ -236,7 +237,8 @@ TEST_F(LinkTest, APacketNeverArrivesInsideSend) {
 }
 
 TEST_F(LinkTest, DropAndReconnectInitialisesAgainAndTheServerKeepsTheState) {
-    server->onRequest(CS_GUIDE_SET_FLAG, [](server::Session& s, FieldReader& r) { s.player()->doneFlags.insert(r.readUShort()); });
+    server->onRequest(CS_GUIDE_SET_FLAG,
+                      [](server::Session& s, FieldReader& r) { s.player()->doneFlags.insert(r.readUShort()); });
     connect();
     bool in = false;
     login("june", "tok", [&](std::uint8_t code) { in = code == 0; });
@@ -268,12 +270,13 @@ TEST_F(LinkTest, DropAndReconnectInitialisesAgainAndTheServerKeepsTheState) {
 TEST_F(LinkTest, MalformedFramesReachTheErrorHandlerAndLaterPacketsStillArrive) {
     connect();
     std::vector<std::uint16_t> steps;
-    FrontServer::registerPacketHandlers({{SC_GUIDE_UPDATE_STEP, [&](native::Packet& p) { steps.push_back(p.readUShort()); }}});
+    FrontServer::registerPacketHandlers(
+        {{SC_GUIDE_UPDATE_STEP, [&](native::Packet& p) { steps.push_back(p.readUShort()); }}});
     for (auto* s : server->sessions()) {
         s->send(SC_GUIDE_UPDATE_STEP, {{WireType::USHORT, 3}});
-        s->sendRaw({0, 0, 0, 4, 0x01, 0xF5, 0x04, 0x00}); // USHORT cut short: malformed
-        s->send(SC_GUIDE_UPDATE_STEP, {{WireType::UINT, 5}});           // well formed, read as the wrong type
-        s->sendRaw({0, 0, 0, 4, 0x01, 0xF5, 0x0A, 0x03});               // BOOL of 3: malformed
+        s->sendRaw({0, 0, 0, 4, 0x01, 0xF5, 0x04, 0x00});     // USHORT cut short: malformed
+        s->send(SC_GUIDE_UPDATE_STEP, {{WireType::UINT, 5}}); // well formed, read as the wrong type
+        s->sendRaw({0, 0, 0, 4, 0x01, 0xF5, 0x0A, 0x03});     // BOOL of 3: malformed
         s->send(SC_GUIDE_UPDATE_STEP, {{WireType::USHORT, 6}});
     }
     ASSERT_TRUE(pump([&] { return steps.size() == 2; }));

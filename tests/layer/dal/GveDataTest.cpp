@@ -296,8 +296,8 @@ TEST(GveQueries, HasRewardByUid) {
         {"empty list", std::nullopt, std::vector<gve::chestInfo>{}, 5, true},
         {"two of three open, none mine", std::nullopt,
          std::vector<gve::chestInfo>{chest(true, 8), chest(true, 9), chest(false, 0)}, 5, false},
-        {"all three open", std::nullopt,
-         std::vector<gve::chestInfo>{chest(true, 8), chest(true, 9), chest(true, 10)}, 5, true},
+        {"all three open", std::nullopt, std::vector<gve::chestInfo>{chest(true, 8), chest(true, 9), chest(true, 10)},
+         5, true},
         {"one is mine", 0u, std::vector<gve::chestInfo>{chest(false, 0), chest(true, 5), chest(false, 0)}, 5, true},
         // Before the character update the uid is 0: an unclaimed chest (owner 0) is nobody's.
         {"uid 0 and unclaimed chests", std::nullopt,

@@ -93,7 +93,8 @@ protected:
         sim::net::NetService::instance().install();
         const native::ConnectionModules real = native::connectionModules();
         native::ConnectionModules recorded;
-        recorded.client = [this, real](const std::string& ip, const std::string& port, native::ConnectionCallbacks cbs) {
+        recorded.client = [this, real](const std::string& ip, const std::string& port,
+                                       native::ConnectionCallbacks cbs) {
             return std::make_shared<scenario::RecordingConnection>(real.client(ip, port, std::move(cbs)), &trace);
         };
         recorded.dal = [this, real](native::ConnectionCallbacks cbs) -> native::ConnectionPtr {

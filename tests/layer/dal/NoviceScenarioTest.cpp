@@ -56,7 +56,8 @@ TEST_F(NoviceScenario, StepPacketStoresTheStepOrEndAboveLevel15) {
             ch.level = *c.level;
             pushToClient(protocol::SC_CHARACTER_UPDATE, server::packets::characterUpdate(ch, serverClock));
         }
-        pushToClient(protocol::SC_GUIDE_UPDATE_STEP, server::packets::guideStep(protocol::toWire(ForceNoviceType::RESCUE)));
+        pushToClient(protocol::SC_GUIDE_UPDATE_STEP,
+                     server::packets::guideStep(protocol::toWire(ForceNoviceType::RESCUE)));
         barrier();
         EXPECT_EQ(Novice::currStep, c.expected) << "level " << (c.level ? *c.level : 0);
     }
@@ -110,11 +111,12 @@ TEST_F(NoviceScenario, FlagPacketAboveLevel26MarksAutoFightDone) {
         ch.level = c.level;
         pushToClient(protocol::SC_CHARACTER_UPDATE, server::packets::characterUpdate(ch, serverClock));
         g_isTestMode = c.testMode;
-        pushToClient(protocol::SC_GUIDE_UPDATE_FLAG, flagBytes({0, 0, 0, c.autoFightDone ? uint8_t(0x04) : uint8_t(0)}));
+        pushToClient(protocol::SC_GUIDE_UPDATE_FLAG,
+                     flagBytes({0, 0, 0, c.autoFightDone ? uint8_t(0x04) : uint8_t(0)}));
         trace.clear();
         barrier();
-        EXPECT_EQ(trace, c.expectSend ? std::vector<std::string>{"send CS_GUIDE_SET_FLAG(26)"}
-                                      : std::vector<std::string>{});
+        EXPECT_EQ(trace,
+                  c.expectSend ? std::vector<std::string>{"send CS_GUIDE_SET_FLAG(26)"} : std::vector<std::string>{});
         g_isTestMode = false;
         EXPECT_EQ(Novice::checkWeakNovice(WNT::AUTO_FIGHT), c.autoFightDone || c.expectSend);
     }

@@ -217,7 +217,8 @@ TEST_F(ModelScenario, SpellUpdateAndSkillBar) {
 TEST_F(ModelScenario, BuildingPacketsFindNoHandlerUnlessTheModelIsInitialised) {
     connectAndLogin();
     pushToClient(protocol::SC_BUILDING_UPDATE, {{WireType::USHORT, 1}, {WireType::BYTE, 2}, {WireType::USHORT, 7}});
-    pushToClient(protocol::SC_BUILDING_RES_FLAG_UPDATE, {{WireType::BYTE, 1}, {WireType::BYTE, 0}, {WireType::BYTE, 1}});
+    pushToClient(protocol::SC_BUILDING_RES_FLAG_UPDATE,
+                 {{WireType::BYTE, 1}, {WireType::BYTE, 0}, {WireType::BYTE, 1}});
     barrier();
     EXPECT_TRUE(errors.empty());
 
@@ -225,7 +226,8 @@ TEST_F(ModelScenario, BuildingPacketsFindNoHandlerUnlessTheModelIsInitialised) {
     Building::onInit();
     EXPECT_TRUE(FrontServer::hasPermanentHandler(protocol::SC_BUILDING_UPDATE));
     pushToClient(protocol::SC_BUILDING_UPDATE, {{WireType::USHORT, 1}, {WireType::BYTE, 2}, {WireType::USHORT, 7}});
-    pushToClient(protocol::SC_BUILDING_RES_FLAG_UPDATE, {{WireType::BYTE, 1}, {WireType::BYTE, 0}, {WireType::BYTE, 1}});
+    pushToClient(protocol::SC_BUILDING_RES_FLAG_UPDATE,
+                 {{WireType::BYTE, 1}, {WireType::BYTE, 0}, {WireType::BYTE, 1}});
     // A wrong field type is a clear error, not a misread.
     pushToClient(protocol::SC_BUILDING_UPDATE, {{WireType::USHORT, 1}, {WireType::UINT, 2u}, {WireType::USHORT, 7}});
     barrier();

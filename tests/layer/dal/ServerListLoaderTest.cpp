@@ -91,8 +91,8 @@ TEST_F(AreaListScenario, OnlyStatuses200To206AreParsed) {
         bool parsed;
     };
     size_t requests = 0;
-    for (const Case c : {Case{207, false}, Case{304, false}, Case{404, false}, Case{500, false}, Case{206, true},
-                         Case{200, true}}) {
+    for (const Case c :
+         {Case{207, false}, Case{304, false}, Case{404, false}, Case{500, false}, Case{206, true}, Case{200, true}}) {
         ServerListLoader::groups.clear();
         updates = 0;
         server->setAreaListStatus(c.status);
@@ -131,7 +131,8 @@ TEST_F(AreaListScenario, TheHubWithTheLowestPriorityIsAskedFirstComeOnATie) {
         std::vector<int> priorities;
         std::optional<size_t> chosen;
     };
-    const Case cases[] = {{{3, 1, 1}, 1}, {{2}, 0}, {{5, 4, 6, 4, 0}, 4}, {{1, 1}, 0}, {{-2, 7}, 0}, {{}, std::nullopt}};
+    const Case cases[] = {{{3, 1, 1}, 1}, {{2}, 0},     {{5, 4, 6, 4, 0}, 4},
+                          {{1, 1}, 0},    {{-2, 7}, 0}, {{}, std::nullopt}};
     for (const auto& c : cases) {
         native::Configure().hub.clear();
         for (int p : c.priorities) native::Configure().hub.push_back({dead, p});

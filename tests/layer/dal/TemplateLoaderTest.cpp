@@ -229,12 +229,14 @@ TEST_F(TemplateLoaderTest, TwoStartsReplaceAndAccumulate) {
     TemplateLoader::onInit();
     auto firstRaid1 = TemplateLoader::findGve(1);
 
-    writeResource("config/drama.xml", "<dramas><drama dramaId=\"9\"><t><item/></t></drama><drama dramaId=\"8\"/></dramas>");
+    writeResource("config/drama.xml",
+                  "<dramas><drama dramaId=\"9\"><t><item/></t></drama><drama dramaId=\"8\"/></dramas>");
     writeResource("localized.txt", "btn.confirm = Yes\nnew.key = N\n");
     writeRows({
         {"gve", R"(<g><copy gve_id="1" name="Warren II"><drops/></copy><copy gve_id="5" name="New"><drops/></copy>
                    <copy gve_id="5" name="New again"><drops/></copy></g>)"},
-        {"item", R"(<i><equips><equip tplid="1" icon="a"/></equips><props><prop tplid="2" prop_type="7" icon="b.png"/></props></i>)"},
+        {"item",
+         R"(<i><equips><equip tplid="1" icon="a"/></equips><props><prop tplid="2" prop_type="7" icon="b.png"/></props></i>)"},
         {"misc", R"(<m><switch name="only" value="3"/><configure name="character.max_level" value="lots"/></m>)"},
     });
     TemplateLoader::onInit();
@@ -306,26 +308,72 @@ TEST_F(TemplateLoaderTest, EachErrorStopsTheStartAtItsStep) {
     struct Case {
         const char* name;
         std::function<void(TemplateLoaderTest&)> breakIt;
-        const char* error;  // prefix of the error message
-        int stepsDone;      // 2 dialogues, 3 brackets, 4 text table, 5 raids, 6 items, 7 misc
+        const char* error; // prefix of the error message
+        int stepsDone;     // 2 dialogues, 3 brackets, 4 text table, 5 raids, 6 items, 7 misc
     };
     const Case cases[] = {
-        {"missing gvereward", [](TemplateLoaderTest& t) { t.deleteRow("gvereward"); }, "template not found: gvereward", 2},
-        {"gvereward not xml", [](TemplateLoaderTest& t) { t.writeRows({{"gvereward", "<r><reward>"}}); }, "template gvereward: parse fail", 2},
-        {"bracket without nested child", [](TemplateLoaderTest& t) { t.writeRows({{"gvereward", "<r><reward rank_min=\"1\"><items/></reward></r>"}}); }, "template gvereward: bracket 1", 2},
-        {"no localized.txt", [](TemplateLoaderTest& t) { std::filesystem::remove(t.resources() + "/localized.txt"); }, "read localized.txt fail", 3},
+        {"missing gvereward", [](TemplateLoaderTest& t) { t.deleteRow("gvereward"); }, "template not found: gvereward",
+         2},
+        {"gvereward not xml",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"gvereward", "<r><reward>"}});
+         },
+         "template gvereward: parse fail", 2},
+        {"bracket without nested child",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"gvereward", "<r><reward rank_min=\"1\"><items/></reward></r>"}});
+         },
+         "template gvereward: bracket 1", 2},
+        {"no localized.txt", [](TemplateLoaderTest& t) { std::filesystem::remove(t.resources() + "/localized.txt"); },
+         "read localized.txt fail", 3},
         {"missing gve", [](TemplateLoaderTest& t) { t.deleteRow("gve"); }, "template not found: gve", 4},
-        {"copy without drops", [](TemplateLoaderTest& t) { t.writeRows({{"gve", "<g><copy gve_id=\"4\"/></g>"}}); }, "template gve: copy 4 has no drops", 4},
-        {"monster without drops", [](TemplateLoaderTest& t) { t.writeRows({{"gve", "<g><copy gve_id=\"4\"><drops/><monster/></copy></g>"}}); }, "template gve: monster 1 of copy 4 has no drops", 4},
-        {"gve not xml", [](TemplateLoaderTest& t) { t.writeRows({{"gve", "<g>"}}); }, "template gve: parse fail", 4},
+        {"copy without drops",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"gve", "<g><copy gve_id=\"4\"/></g>"}});
+         },
+         "template gve: copy 4 has no drops", 4},
+        {"monster without drops",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"gve", "<g><copy gve_id=\"4\"><drops/><monster/></copy></g>"}});
+         },
+         "template gve: monster 1 of copy 4 has no drops", 4},
+        {"gve not xml",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"gve", "<g>"}});
+         },
+         "template gve: parse fail", 4},
         {"missing item", [](TemplateLoaderTest& t) { t.deleteRow("item"); }, "template not found: item", 5},
-        {"no equips", [](TemplateLoaderTest& t) { t.writeRows({{"item", "<i><props/></i>"}}); }, "template item: no equips element", 5},
-        {"no props", [](TemplateLoaderTest& t) { t.writeRows({{"item", "<i><equips/></i>"}}); }, "template item: no props element", 5},
-        {"equip without icon", [](TemplateLoaderTest& t) { t.writeRows({{"item", "<i><equips><equip tplid=\"5\"/></equips><props/></i>"}}); }, "template item: equip 5 has no icon", 5},
-        {"prop without icon", [](TemplateLoaderTest& t) { t.writeRows({{"item", "<i><equips/><props><prop tplid=\"6\"/></props></i>"}}); }, "template item: prop 6 has no icon", 5},
+        {"no equips",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"item", "<i><props/></i>"}});
+         },
+         "template item: no equips element", 5},
+        {"no props",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"item", "<i><equips/></i>"}});
+         },
+         "template item: no props element", 5},
+        {"equip without icon",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"item", "<i><equips><equip tplid=\"5\"/></equips><props/></i>"}});
+         },
+         "template item: equip 5 has no icon", 5},
+        {"prop without icon",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"item", "<i><equips/><props><prop tplid=\"6\"/></props></i>"}});
+         },
+         "template item: prop 6 has no icon", 5},
         {"missing misc", [](TemplateLoaderTest& t) { t.deleteRow("misc"); }, "template not found: misc", 6},
-        {"misc not xml", [](TemplateLoaderTest& t) { t.writeRows({{"misc", "<m><switch"}}); }, "template misc: parse fail", 6},
-        {"misc without root", [](TemplateLoaderTest& t) { t.writeRows({{"misc", "<!-- nothing -->"}}); }, "template misc:", 6},
+        {"misc not xml",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"misc", "<m><switch"}});
+         },
+         "template misc: parse fail", 6},
+        {"misc without root",
+         [](TemplateLoaderTest& t) {
+             t.writeRows({{"misc", "<!-- nothing -->"}});
+         },
+         "template misc:", 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -316,7 +316,11 @@ TEST_F(ConnectSequenceTest, EachTemplateErrorStopsTheConnect) {
              std::ofstream(t.dbPath(), std::ios::binary) << std::string(4096, 'x');
          },
          "init database fail"},
-        {"missing row", [](ConnectSequenceTest& t) { t.writeRows({{"gvereward", fixture::kReward}}); }, "template not found: gve"},
+        {"missing row",
+         [](ConnectSequenceTest& t) {
+             t.writeRows({{"gvereward", fixture::kReward}});
+         },
+         "template not found: gve"},
         {"missing element",
          [](ConnectSequenceTest& t) {
              auto rows = fixture::rows();

@@ -21,17 +21,46 @@ std::set<std::string> keysOf(const LangSections& t, const std::string& section) 
 
 // Every key any window reads (all but windowTitle, monsterRewardTip, open_time and anonymous).
 const std::pair<const char*, const char*> kReadKeys[] = {
-    {"gve", "attack"}, {"gve", "refreshTime"}, {"gve", "reward"}, {"gve", "settleTime"}, {"gve", "hasPass"},
-    {"gve", "open"}, {"gve", "damageRanking"}, {"gve", "remainAttempt"}, {"gve", "buy_count"},
-    {"gve", "select_error"}, {"gve", "require_guild_level"}, {"gve", "require_pass_preGve"},
-    {"gve", "attack_tomorrow"}, {"gve", "open_box_error"}, {"gve", "attack_error"}, {"gve", "buy_count_error"},
-    {"gve", "box_close_time"}, {"gve", "battle_rating"}, {"gve", "get_reward_error"}, {"gve", "select_map_tip"},
-    {"gve", "attack_tip"}, {"gve", "chest_title"}, {"gve", "get_chest_success"}, {"gve", "get_chest_fail"},
-    {"gve", "buy_count_success"}, {"gve", "attack_error1"}, {"gve", "to_the_shop"}, {"gve", "rank_title"},
-    {"gve", "highest_damage"}, {"gve", "my_highest_damage"}, {"gve", "no_ranking_info"},
-    {"chargeRank", "is_anonymous"}, {"chargeRank", "my_charge_number"}, {"chargeRank", "help_btn"},
-    {"chargeRank", "title"}, {"chargeRank", "left_time"}, {"chargeRank", "reward_limit_remark"},
-    {"help", "charge_rank"}, {"help", "title"}, {"help", "confirm"},
+    {"gve", "attack"},
+    {"gve", "refreshTime"},
+    {"gve", "reward"},
+    {"gve", "settleTime"},
+    {"gve", "hasPass"},
+    {"gve", "open"},
+    {"gve", "damageRanking"},
+    {"gve", "remainAttempt"},
+    {"gve", "buy_count"},
+    {"gve", "select_error"},
+    {"gve", "require_guild_level"},
+    {"gve", "require_pass_preGve"},
+    {"gve", "attack_tomorrow"},
+    {"gve", "open_box_error"},
+    {"gve", "attack_error"},
+    {"gve", "buy_count_error"},
+    {"gve", "box_close_time"},
+    {"gve", "battle_rating"},
+    {"gve", "get_reward_error"},
+    {"gve", "select_map_tip"},
+    {"gve", "attack_tip"},
+    {"gve", "chest_title"},
+    {"gve", "get_chest_success"},
+    {"gve", "get_chest_fail"},
+    {"gve", "buy_count_success"},
+    {"gve", "attack_error1"},
+    {"gve", "to_the_shop"},
+    {"gve", "rank_title"},
+    {"gve", "highest_damage"},
+    {"gve", "my_highest_damage"},
+    {"gve", "no_ranking_info"},
+    {"chargeRank", "is_anonymous"},
+    {"chargeRank", "my_charge_number"},
+    {"chargeRank", "help_btn"},
+    {"chargeRank", "title"},
+    {"chargeRank", "left_time"},
+    {"chargeRank", "reward_limit_remark"},
+    {"help", "charge_rank"},
+    {"help", "title"},
+    {"help", "confirm"},
 };
 
 } // namespace
@@ -76,8 +105,9 @@ TEST(Localization, ChineseAndGermanKeySets) {
         cn.erase(k);
     }
     EXPECT_EQ(keysOf(Localization::chineseTable(), "gve"), cn);
-    EXPECT_EQ(keysOf(Localization::chineseTable(), "chargeRank"),
-              (std::set<std::string>{"open_time", "is_anonymous", "anonymous", "my_charge_number", "help_btn", "title"}));
+    EXPECT_EQ(
+        keysOf(Localization::chineseTable(), "chargeRank"),
+        (std::set<std::string>{"open_time", "is_anonymous", "anonymous", "my_charge_number", "help_btn", "title"}));
     EXPECT_EQ(keysOf(Localization::chineseTable(), "help"), keysOf(Localization::englishTable(), "help"));
     EXPECT_EQ(keysOf(Localization::germanTable(), "gve"), en);
     EXPECT_EQ(keysOf(Localization::germanTable(), "chargeRank"),
@@ -101,8 +131,8 @@ TEST(Localization, ChineseAndGermanKeySets) {
 TEST(Localization, SelectionByCodeAndMissingKeys) {
     selectLanguage("DE");
     EXPECT_EQ(Localization::lang(), Localization::LANG_DE);
-    EXPECT_EQ(gLang["help"]["title"], "title");                // no help section: the key
-    EXPECT_EQ(gLang["chargeRank"]["left_time"], "left_time");  // missing key: the key
+    EXPECT_EQ(gLang["help"]["title"], "title");               // no help section: the key
+    EXPECT_EQ(gLang["chargeRank"]["left_time"], "left_time"); // missing key: the key
     EXPECT_FALSE(gLang.has("help", "title"));
     selectLanguage("cn");
     EXPECT_EQ(Localization::lang(), Localization::LANG_CN);

@@ -22,16 +22,16 @@ TEST(StringUtilsSplit, TableOfCases) {
     const Case cases[] = {
         {"1,2,3,", ',', {"1", "2", "3"}},
         {" 1 , 2 ,  3 ,", ',', {"1", "2", "3"}},
-        {"a b, c\td ,", ',', {"a b", "c\td"}},     // inner white space stays
-        {"1.5,", ',', {"5"}},                       // only the digits after the point
-        {"1.,2,", ',', {"2"}},                      // a field ending in another character adds nothing
-        {"1,,2,", ',', {"1", "2"}},                 // no empty entry
+        {"a b, c\td ,", ',', {"a b", "c\td"}}, // inner white space stays
+        {"1.5,", ',', {"5"}},                  // only the digits after the point
+        {"1.,2,", ',', {"2"}},                 // a field ending in another character adds nothing
+        {"1,,2,", ',', {"1", "2"}},            // no empty entry
         {" , ,", ',', {}},
-        {"1,2,3", ',', {"1", "2"}},                 // text after the last separator is no entry
+        {"1,2,3", ',', {"1", "2"}}, // text after the last separator is no entry
         {"", ',', {}},
         {"x|y|", '|', {"x", "y"}},
         {"a-b;c;", ';', {"b", "c"}},
-        {"\xC3\xA9t\xC3\xA9,", ',', {}},            // a non-ASCII byte cuts the run, leaving no letter after it
+        {"\xC3\xA9t\xC3\xA9,", ',', {}}, // a non-ASCII byte cuts the run, leaving no letter after it
         {"caf\xC3\xA9 ok,", ',', {"ok"}},
     };
     for (const auto& c : cases) {
@@ -47,7 +47,7 @@ TEST(StringUtilsFormat, Placeholders) {
     EXPECT_EQ(StringUtils::format("no placeholders {x} {p} {p1x} {P1}", 1), "no placeholders {x} {p} {p1x} {P1}");
     EXPECT_EQ(StringUtils::format("ui/commonSub/quality_{p1}.png", 3), "ui/commonSub/quality_3.png");
     EXPECT_EQ(StringUtils::format("{p1}/{p2}", -5, 2.5), "-5/2.5");
-    EXPECT_EQ(StringUtils::format("{p1}", 4.0), "4");               // a whole number without a fraction
+    EXPECT_EQ(StringUtils::format("{p1}", 4.0), "4");                      // a whole number without a fraction
     EXPECT_EQ(StringUtils::format("{p1}", 1e20), "100000000000000000000"); // no exponent form
     EXPECT_EQ(StringUtils::format("{p1}", -2.5e19), "-25000000000000000000");
     EXPECT_EQ(StringUtils::format("[{p3}][{p0}][{p99999999999999999999}]", 1), "[][][]"); // no value: empty
@@ -60,9 +60,8 @@ TEST(StringUtilsFormat, Placeholders) {
 
 TEST(StringUtilsEllipsis, CutsBetweenWholeCharacters) {
     // Every character measures 10, "..." measures 30.
-    StringUtils::setMeasure([](const std::string& text, const std::string&, float) {
-        return text == "..." ? 30.f : 10.f;
-    });
+    StringUtils::setMeasure(
+        [](const std::string& text, const std::string&, float) { return text == "..." ? 30.f : 10.f; });
     EXPECT_EQ(StringUtils::lineBreakByEllipsis("abcdef", 30, "Arial", 20), "...");
     EXPECT_EQ(StringUtils::lineBreakByEllipsis("abcdef", 20, "Arial", 20), "...");
     EXPECT_EQ(StringUtils::lineBreakByEllipsis("", 100, "Arial", 20), "");
@@ -72,9 +71,16 @@ TEST(StringUtilsEllipsis, CutsBetweenWholeCharacters) {
     // Fits alone (3 x 10 = 30 < 55) but not with the ellipsis counted in.
     EXPECT_EQ(StringUtils::lineBreakByEllipsis("abc", 55, "Arial", 20), "ab...");
     // Mixed ASCII and three-byte characters: cut only between characters.
-    EXPECT_EQ(StringUtils::lineBreakByEllipsis("a\xE4\xBD\xA0\xE5\xA5\xBD" "b", 60, "Arial", 20), "a\xE4\xBD\xA0...");
+    EXPECT_EQ(StringUtils::lineBreakByEllipsis("a\xE4\xBD\xA0\xE5\xA5\xBD"
+                                               "b",
+                                               60, "Arial", 20),
+              "a\xE4\xBD\xA0...");
     // Bytes that cannot lead a character are dropped.
-    EXPECT_EQ(StringUtils::lineBreakByEllipsis("\x80" "a\xC0\xFF" "b", 100, "Arial", 20), "ab");
+    EXPECT_EQ(StringUtils::lineBreakByEllipsis("\x80"
+                                               "a\xC0\xFF"
+                                               "b",
+                                               100, "Arial", 20),
+              "ab");
 }
 
 TEST(StringUtilsEllipsis, DefaultMeasuresAnEngineLabel) {
@@ -100,13 +106,12 @@ TEST(ClockTexts, StringUtilsAndMachTimer) {
 TEST(DurationTexts, WordedThroughTheTextTable) {
     // Without the keys the key itself comes back.
     EXPECT_EQ(MachTimer::formatDay(90061), "tip.valid_time4");
-    TextTable::parseInto(TextTable::mutableEntries(),
-                         "tip.valid_time4 = %dd %dh %dm\n"
-                         "tip.valid_time5 = %d-%d-%d-%d\n"
-                         "tip.valid_time6 = %02d:%02d\n"
-                         "tip.valid_time7 = %dh %02dm %02ds\n"
-                         "arena_two_days_after = two days\n"
-                         "arena_three_days_after = three days\n");
+    TextTable::parseInto(TextTable::mutableEntries(), "tip.valid_time4 = %dd %dh %dm\n"
+                                                      "tip.valid_time5 = %d-%d-%d-%d\n"
+                                                      "tip.valid_time6 = %02d:%02d\n"
+                                                      "tip.valid_time7 = %dh %02dm %02ds\n"
+                                                      "arena_two_days_after = two days\n"
+                                                      "arena_three_days_after = three days\n");
     const long long t = 2 * 86400 + 3 * 3600 + 4 * 60 + 5;
     EXPECT_EQ(MachTimer::formatDay(t), "2d 3h 4m");
     EXPECT_EQ(MachTimer::formatDayToSecond(t), "2-3-4-5");
@@ -151,5 +156,6 @@ TEST(UrlJoinPath, Slashes) {
 
 TEST(UrlQueryString, EncodesNamesAndValues) {
     EXPECT_EQ(Url::buildQueryString("http://h/p", {}), "http://h/p?");
-    EXPECT_EQ(Url::buildQueryString("http://h/p", {{"a b", "1&2"}, {"z", "\xC3\xA9"}}), "http://h/p?a%20b=1%262&z=%C3%A9");
+    EXPECT_EQ(Url::buildQueryString("http://h/p", {{"a b", "1&2"}, {"z", "\xC3\xA9"}}),
+              "http://h/p?a%20b=1%262&z=%C3%A9");
 }

@@ -39,9 +39,9 @@ TEST_F(BaseWindowTest, PresetsAndCopiesGiveTheirSizesTitlesAndCloseButtons) {
     liteSized.width = 300;
     liteSized.height = 200;
     const Case cases[] = {
-        {"lite", BaseWindow::PARAM_LITE, {720, 500}, false},   {"lite titled", titled, {720, 500}, true},
-        {"small 840x590", sized, {840, 590}, false},           {"small width 0", half, {800, 500}, false},
-        {"lite with a size", liteSized, {720, 500}, false},    {"big", BaseWindow::PARAM_BIG, {900, 600}, false},
+        {"lite", BaseWindow::PARAM_LITE, {720, 500}, false}, {"lite titled", titled, {720, 500}, true},
+        {"small 840x590", sized, {840, 590}, false},         {"small width 0", half, {800, 500}, false},
+        {"lite with a size", liteSized, {720, 500}, false},  {"big", BaseWindow::PARAM_BIG, {900, 600}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

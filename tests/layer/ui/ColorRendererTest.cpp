@@ -256,8 +256,7 @@ TEST_F(ColorRendererTest, SpanFunctionsDrawTheBytesOfTheFragmentFunctions) {
                     q.flipX = p.flipX;
                     q.flipY = p.flipY;
                     q.toTarget = p.m;
-                    q.size = p.rotated ? engine::Size(p.texRect.size.height, p.texRect.size.width)
-                                       : p.texRect.size;
+                    q.size = p.rotated ? engine::Size(p.texRect.size.height, p.texRect.size.width) : p.texRect.size;
                     q.color = tint;
                     q.blend = blend;
                     fast.frameBuffer() = background;
@@ -271,9 +270,9 @@ TEST_F(ColorRendererTest, SpanFunctionsDrawTheBytesOfTheFragmentFunctions) {
                     size_t differ = 0;
                     while (differ < a.byteSize() && a.data()[differ] == b.data()[differ]) ++differ;
                     EXPECT_EQ(differ, a.byteSize())
-                        << program.fast->name() << ", " << p.name << ", tint alpha " << int(tint.a)
-                        << ", blend " << int(blend.src) << "/" << int(blend.dst) << ": first differing pixel ("
-                        << differ / 4 % 400 << ", " << differ / 4 / 400 << ")";
+                        << program.fast->name() << ", " << p.name << ", tint alpha " << int(tint.a) << ", blend "
+                        << int(blend.src) << "/" << int(blend.dst) << ": first differing pixel (" << differ / 4 % 400
+                        << ", " << differ / 4 / 400 << ")";
                     EXPECT_NE(0, std::memcmp(a.data(), background.data(), a.byteSize())) << p.name << " drew";
                 }
     }

@@ -214,8 +214,8 @@ TEST_F(NavigationTest, TabsCallTheHandlerBeforeTheSelectedLookAndThePanelSwitch)
     TabsPtr tabs;
     auto p1 = engine::Node::create(), p2 = engine::Node::create(), p3 = engine::Node::create();
     tabs = Tabs::create("test/tab_n.png", "test/tab_s.png", {"Guild", "Server"}, [&](int index) {
-        log.push_back("handler " + std::to_string(index) + " selected=" +
-                      std::to_string(tabs->getItems()[size_t(index) - 1]->isSelected()) +
+        log.push_back("handler " + std::to_string(index) +
+                      " selected=" + std::to_string(tabs->getItems()[size_t(index) - 1]->isSelected()) +
                       " p1=" + std::to_string(p1->isVisible()) + " p2=" + std::to_string(p2->isVisible()));
     });
     tabs->setPosition(100, 500);

@@ -38,8 +38,7 @@ TEST_F(TipBoxTest, OneLineMessageGivesTheSmallestFrameAndSymmetricButtons) {
     EXPECT_EQ(grid->getPosition(), engine::Vec2(250, 50));
     EXPECT_EQ(box->confirmBtn->getPosition(), engine::Vec2(-90, 0));
     EXPECT_EQ(box->cancleBtn->getPosition(), engine::Vec2(90, 0));
-    EXPECT_EQ(box->confirmBtn->getParent()->convertToWorldSpace(box->confirmBtn->getPosition()),
-              onFrame(box, 160, 50));
+    EXPECT_EQ(box->confirmBtn->getParent()->convertToWorldSpace(box->confirmBtn->getPosition()), onFrame(box, 160, 50));
 }
 
 TEST_F(TipBoxTest, LongMessageGrowsTheFrameToTheLabelPlus120) {
@@ -58,11 +57,13 @@ TEST_F(TipBoxTest, EachButtonClosesTheBoxAndOnlyConfirmCallsTheCallback) {
         Press press;
         bool withCallback;
         int calls;
-    } cases[] = {{Press::CONFIRM, true, 1}, {Press::CANCEL, true, 0}, {Press::CLOSE, true, 0}, {Press::CONFIRM, false, 0}};
+    } cases[] = {
+        {Press::CONFIRM, true, 1}, {Press::CANCEL, true, 0}, {Press::CLOSE, true, 0}, {Press::CONFIRM, false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.press));
         int calls = 0;
-        TipBoxPtr box = c.withCallback ? TipBox::showByMessage("Buy?", [&] { ++calls; }) : TipBox::showByMessage("Buy?");
+        TipBoxPtr box =
+            c.withCallback ? TipBox::showByMessage("Buy?", [&] { ++calls; }) : TipBox::showByMessage("Buy?");
         director->advance(0.5); // the buttons' title fit and the pop are over
         engine::ui::ButtonPtr button = c.press == Press::CONFIRM  ? box->confirmBtn
                                        : c.press == Press::CANCEL ? box->cancleBtn

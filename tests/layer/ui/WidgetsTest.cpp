@@ -161,7 +161,8 @@ TEST_F(WidgetsTest, ItemSlotInAScrollViewScrollsOnADragAndTapsOnATap) {
 TEST_F(WidgetsTest, LinkLabelShowsTheHelpTextWhateverValueAndCallsBack) {
     int calls = 0;
     auto a = LinkLabel::create("recharge", [&] { ++calls; });
-    auto b = LinkLabel::create("anything else", [&] { ++calls; }, 26);
+    auto b = LinkLabel::create(
+        "anything else", [&] { ++calls; }, 26);
     EXPECT_EQ(a->getButton()->getTitleText(), "?Guide");
     EXPECT_EQ(b->getButton()->getTitleText(), "?Guide");
     EXPECT_EQ(a->getButton()->getTitleFontSize(), 20.f);

@@ -1,6 +1,6 @@
 // Callbacks of one widget event: several may listen (a view's owner and a bar bound to the view); each gets
-// an id to remove it by, unique in the process. Each call runs under the engine's guard, so one failing listener does not keep
-// the others from hearing the event. Listeners added or removed during a call take effect for later calls.
+// an id to remove it by, unique in the process. Each call runs under the engine's guard, so one failing listener does
+// not keep the others from hearing the event. Listeners added or removed during a call take effect for later calls.
 #pragma once
 
 #include "engine/Error.h"
@@ -14,8 +14,7 @@ namespace engine::ui {
 
 using ListenerId = uint64_t;
 
-template <class... Args>
-class CallbackList {
+template <class... Args> class CallbackList {
 public:
     using Fn = std::function<void(Args...)>;
 
@@ -24,7 +23,9 @@ public:
         entries_.push_back({id, std::move(fn)});
         return id;
     }
-    void remove(ListenerId id) { std::erase_if(entries_, [id](const Entry& e) { return e.id == id; }); }
+    void remove(ListenerId id) {
+        std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+    }
     void clear() { entries_.clear(); }
     bool empty() const { return entries_.empty(); }
 

@@ -73,7 +73,9 @@ public:
     const Size& getCustomSize() const { return customSize_; }
 
     // Margins and gravity used when the widget sits in a linear layout.
-    void setLayoutParameter(std::shared_ptr<LinearLayoutParameter> parameter) { layoutParameter_ = std::move(parameter); }
+    void setLayoutParameter(std::shared_ptr<LinearLayoutParameter> parameter) {
+        layoutParameter_ = std::move(parameter);
+    }
     const std::shared_ptr<LinearLayoutParameter>& getLayoutParameter() const { return layoutParameter_; }
 
     // World positions of the current (or last) touch.
@@ -136,7 +138,7 @@ protected:
     bool highlighted_ = false;
     bool ignoreSize_ = false;
     Size customSize_;
-    int touchId_ = -1;          // touch being handled, -1 when none
+    int touchId_ = -1;            // touch being handled, -1 when none
     bool touchCancelled_ = false; // taken over by a container
     Vec2 touchBegan_, touchMove_, touchEnd_;
     TouchCallback touchCallback_;

@@ -12,8 +12,8 @@ namespace protocol {
 using PacketCode = std::uint16_t;
 
 // Keep-alive (defined, not enabled by the client).
-inline constexpr PacketCode SC_PING = 10;        // UINT sequence
-inline constexpr PacketCode CS_PING_REPLY = 11;  // UINT sequence
+inline constexpr PacketCode SC_PING = 10;       // UINT sequence
+inline constexpr PacketCode CS_PING_REPLY = 11; // UINT sequence
 
 // Login, character, wallet, nickname.
 inline constexpr PacketCode CS_LOGIN = 101;
@@ -88,7 +88,13 @@ bool isKnownPacketCode(PacketCode code);
 enum class ProfessionType : std::uint8_t { WARRIOR = 1, MAGE = 2, ARCHER = 4 };
 enum class GenderType : std::uint8_t { FEMALE = 0, MALE = 1 };
 enum class NoticeType : std::uint8_t {
-    SYSTEM = 1, MESSAGE = 2, ANNOUNCE = 3, NORMAL = 4, WARN = 5, ERROR = 6, ROLLING_TITLE = 7
+    SYSTEM = 1,
+    MESSAGE = 2,
+    ANNOUNCE = 3,
+    NORMAL = 4,
+    WARN = 5,
+    ERROR = 6,
+    ROLLING_TITLE = 7
 };
 enum class SpellAttackType : std::uint8_t {
     ENEMY_RANDOM_SINGLE = 1,
@@ -111,7 +117,12 @@ enum class FormulaType : std::uint8_t { NONE = 0, A = 1, B = 2, C = 3 };
 enum class BooleanType : std::uint8_t { NO = 0, YES = 1 };
 // Bit values, in the order of the wallet's six amounts.
 enum class CurrencyType : std::uint8_t {
-    GOLD = 1, SOUL = 2, CRYSTAL = 4, DIAMOND = 8, DIAMOND_BIND = 16, SPIRIT_SOUL = 32
+    GOLD = 1,
+    SOUL = 2,
+    CRYSTAL = 4,
+    DIAMOND = 8,
+    DIAMOND_BIND = 16,
+    SPIRIT_SOUL = 32
 };
 
 // Enumerations whose numbers are the server's (ours to choose); the client uses them by name.
@@ -166,10 +177,7 @@ enum class EquipPositionType : std::uint8_t { WEAPON = 1 };
 enum class ResourceType : std::uint8_t { DIAMOND = 1 };
 
 // The enumerations' underlying number, for packet bodies and bridge arguments.
-template <class E>
-constexpr auto toWire(E e) {
-    return static_cast<std::underlying_type_t<E>>(e);
-}
+template <class E> constexpr auto toWire(E e) { return static_cast<std::underlying_type_t<E>>(e); }
 
 } // namespace protocol
 

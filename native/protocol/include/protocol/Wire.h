@@ -72,11 +72,9 @@ struct Field {
     Value value;
 
     template <class T>
-        requires(std::integral<T> && !std::same_as<T, bool>)
-    Field(WireType type, T v) : value(convert(type, v)) {}
+    requires(std::integral<T> && !std::same_as<T, bool>) Field(WireType type, T v) : value(convert(type, v)) {}
     template <class E>
-        requires std::is_enum_v<E>
-    Field(WireType type, E v) : Field(type, static_cast<std::underlying_type_t<E>>(v)) {}
+    requires std::is_enum_v<E> Field(WireType type, E v) : Field(type, static_cast<std::underlying_type_t<E>>(v)) {}
     Field(WireType type, bool v) : value(makeValue(type, v)) {}
     Field(WireType type, std::string v) : value(makeValue(type, std::move(v))) {}
     Field(WireType type, std::string_view v) : value(makeValue(type, std::string(v))) {}
@@ -86,8 +84,7 @@ struct Field {
     WireType type() const { return typeOf(value); }
 
 private:
-    template <class T>
-    static Value convert(WireType type, T v) {
+    template <class T> static Value convert(WireType type, T v) {
         if constexpr (std::is_signed_v<T>) return makeValue(type, static_cast<std::int64_t>(v));
         else return makeValue(type, static_cast<std::uint64_t>(v));
     }
@@ -102,10 +99,7 @@ public:
     Body(std::initializer_list<Field> fields);
 
     Body& add(Field field);
-    template <class V>
-    Body& add(WireType type, V&& v) {
-        return add(Field(type, std::forward<V>(v)));
-    }
+    template <class V> Body& add(WireType type, V&& v) { return add(Field(type, std::forward<V>(v))); }
     // A USHORT count; throws WireError above 65535.
     Body& addCount(std::size_t n);
 
