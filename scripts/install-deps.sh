@@ -6,7 +6,7 @@ PACKAGES=(
   libsqlite3-dev zlib1g-dev libtinyxml2-dev libcurl4-openssl-dev
   libfreetype-dev libpng-dev libasio-dev fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
-  libclang-rt-14-dev libfuzzer-14-dev glslang-tools
+  libclang-rt-14-dev libfuzzer-14-dev glslang-tools clang-format
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
 
+bash scripts/install-deps.sh
+bash scripts/check-format.sh
+
 bash scripts/build.sh dev
 ctest --test-dir build/dev -j "$jobs" --output-on-failure --timeout 300
 
