@@ -168,12 +168,12 @@ TEST(WireFormat, MalformedFieldsAreNamed) {
         const char* message;
     };
     const Case cases[] = {
-        {"unknown type code", {0x0B, 0x00}, "unknown wire type code 11"},
-        {"type code 0", {0x00}, "unknown wire type code 0"},
+        {"unknown type code", {0x0B, 0x00}, "unknown wire type code"},
+        {"type code 0", {0x00}, "unknown wire type code"},
         {"UINT cut short", {0x06, 0x00, 0x01}, "UINT value cut short"},
         {"STRING length cut short", {0x09, 0x00, 0x00}, "STRING length cut short"},
         {"STRING past the end", {0x09, 0x00, 0x00, 0x00, 0x05, 'a', 'b'}, "runs past the end"},
-        {"BOOL of 2", {0x0A, 0x02}, "BOOL holds 2"},
+        {"BOOL of 2", {0x0A, 0x02}, "BOOL neither 0 nor 1"},
         {"good field then junk", {0x01, 0x05, 0x63}, "field 1 (offset 2)"},
     };
     for (const auto& c : cases) {
@@ -185,6 +185,43 @@ TEST(WireFormat, MalformedFieldsAreNamed) {
         }
         native::Packet p(SC_GUILD_INFO, c.fields);
         EXPECT_THROW(p.validate(), native::PacketError) << c.what;
+    }
+}
+
+// A misframed stream puts payload where a length, a type code or a flag is expected: "TOKE" of a login token
+// read as a frame length is 1414482757. The error names what was wrong and echoes none of those bytes.
+TEST(WireFormat, ErrorTextsEchoNoReceivedBytes) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool frame; // fed to the frame decoder; otherwise checked as fields
+        const char* message;
+        const char* echoed;
+    };
+    const Case cases[] = {
+        {"token as frame length", {'T', 'O', 'K', 'E', 'N', '1'}, true, "frame length above", "1414482757"},
+        {"token as STRING length", {0x09, 'T', 'O', 'K', 'E', 'x'}, false, "runs past the end", "1414482757"},
+        {"token byte as type code", {'T', 0x00}, false, "unknown wire type code", "84"},
+        {"BOOL of 7", {0x0A, 0x07}, false, "BOOL neither 0 nor 1", "7"},
+        {"BOOL of 'T'", {0x0A, 'T'}, false, "BOOL neither 0 nor 1", "84"},
+    };
+    for (const auto& c : cases) {
+        std::string m;
+        try {
+            if (c.frame) {
+                FrameDecoder d;
+                d.feed(c.bytes.data(), c.bytes.size());
+                d.next();
+            } else {
+                validateFields(c.bytes.data(), c.bytes.size());
+            }
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const WireError& e) {
+            m = e.what();
+        }
+        EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m;
+        EXPECT_EQ(m.find(c.echoed), std::string::npos) << c.what << ": " << m;
+        EXPECT_EQ(m.find("TOKE"), std::string::npos) << c.what << ": " << m;
     }
 }
 

@@ -213,7 +213,9 @@ std::optional<Frame> FrameDecoder::next() {
     std::uint64_t length = getBE(buf_.data() + pos_, kLengthPrefixSize);
     if (length < kCodeSize || length > max_) {
         failed_ = true;
-        throw WireError("frame length " + std::to_string(length) + " outside 2.." + std::to_string(max_));
+        // The length is not echoed: when the stream is misframed these bytes are payload (a token, say).
+        throw WireError(length < kCodeSize ? std::string("frame length below 2")
+                                           : "frame length above " + std::to_string(max_));
     }
     if (avail - kLengthPrefixSize < length) return std::nullopt;
     const std::uint8_t* p = buf_.data() + pos_ + kLengthPrefixSize;
@@ -254,7 +256,7 @@ Value FieldReader::readField(std::optional<WireType> expected) {
     if (failed_) throw WireError(std::string("read of ") + asked + " after a failed read");
     if (pos_ >= size_) fail(std::string("read of ") + asked + " past the end of the packet");
     std::uint8_t code = data_[pos_];
-    if (!isWireType(code)) fail("unknown wire type code " + std::to_string(code));
+    if (!isWireType(code)) fail("unknown wire type code");
     WireType t = static_cast<WireType>(code);
     if (expected && t != *expected)
         fail(std::string("holds ") + wireTypeName(t) + ", read as " + wireTypeName(*expected));
@@ -264,8 +266,7 @@ Value FieldReader::readField(std::optional<WireType> expected) {
     if (t == WireType::STRING) {
         if (avail < kStringLengthSize) fail("STRING length cut short");
         std::uint64_t len = getBE(data_ + start, kStringLengthSize);
-        if (len > avail - kStringLengthSize)
-            fail("STRING of " + std::to_string(len) + " bytes runs past the end of the packet");
+        if (len > avail - kStringLengthSize) fail("STRING runs past the end of the packet");
         const char* s = reinterpret_cast<const char*>(data_ + start + kStringLengthSize);
         v.emplace<std::string>(s, static_cast<std::size_t>(len));
         pos_ = start + kStringLengthSize + static_cast<std::size_t>(len);
@@ -285,7 +286,7 @@ Value FieldReader::readField(std::optional<WireType> expected) {
         case WireType::LONG: v.emplace<std::int64_t>(static_cast<std::int64_t>(raw)); break;
         case WireType::ULONG: v.emplace<std::uint64_t>(raw); break;
         case WireType::BOOL:
-            if (raw > 1) fail("BOOL holds " + std::to_string(raw) + ", not 0 or 1");
+            if (raw > 1) fail("BOOL neither 0 nor 1");
             v.emplace<bool>(raw == 1);
             break;
         case WireType::STRING: break;
@@ -300,21 +301,19 @@ void FieldReader::skip() {
     if (failed_) throw WireError("skip after a failed read");
     if (pos_ >= size_) fail("skip past the end of the packet");
     std::uint8_t code = data_[pos_];
-    if (!isWireType(code)) fail("unknown wire type code " + std::to_string(code));
+    if (!isWireType(code)) fail("unknown wire type code");
     WireType t = static_cast<WireType>(code);
     std::size_t start = pos_ + 1;
     std::size_t avail = size_ - start;
     if (t == WireType::STRING) {
         if (avail < kStringLengthSize) fail("STRING length cut short");
         std::uint64_t len = getBE(data_ + start, kStringLengthSize);
-        if (len > avail - kStringLengthSize)
-            fail("STRING of " + std::to_string(len) + " bytes runs past the end of the packet");
+        if (len > avail - kStringLengthSize) fail("STRING runs past the end of the packet");
         pos_ = start + kStringLengthSize + static_cast<std::size_t>(len);
     } else {
         std::size_t n = fixedSize(t);
         if (avail < n) fail(std::string(wireTypeName(t)) + " value cut short");
-        if (t == WireType::BOOL && data_[start] > 1)
-            fail("BOOL holds " + std::to_string(data_[start]) + ", not 0 or 1");
+        if (t == WireType::BOOL && data_[start] > 1) fail("BOOL neither 0 nor 1");
         pos_ = start + n;
     }
     ++index_;
@@ -329,7 +328,7 @@ std::size_t FieldReader::expect(WireType t, std::size_t n) {
     if (pos_ >= size_) fail(std::string("read of ") + wireTypeName(t) + " past the end of the packet");
     std::uint8_t code = data_[pos_];
     if (code != static_cast<std::uint8_t>(t)) {
-        if (!isWireType(code)) fail("unknown wire type code " + std::to_string(code));
+        if (!isWireType(code)) fail("unknown wire type code");
         fail(std::string("holds ") + wireTypeName(static_cast<WireType>(code)) + ", read as " + wireTypeName(t));
     }
     if (size_ - pos_ - 1 < n) fail(std::string(wireTypeName(t)) + " value cut short");

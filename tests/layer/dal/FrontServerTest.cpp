@@ -284,7 +284,7 @@ TEST_F(LinkTest, MalformedFramesReachTheErrorHandlerAndLaterPacketsStillArrive) 
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_NE(errors[0].find("malformed packet SC_GUIDE_UPDATE_STEP"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("holds UINT, read as USHORT"), std::string::npos) << errors[1];
-    EXPECT_NE(errors[2].find("BOOL holds 3"), std::string::npos) << errors[2];
+    EXPECT_NE(errors[2].find("BOOL neither 0 nor 1"), std::string::npos) << errors[2];
     EXPECT_TRUE(FrontServer::isConnected());
 
     // A broken length prefix cannot be framed past: reported, and the connection closes.
