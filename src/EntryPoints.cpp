@@ -1,3 +1,4 @@
+// Registers the entry points the native game calls directly: one row per entry of the native hook table.
 #include "EntryPoints.h"
 
 #include "dal/FrontServer.h"

@@ -23,7 +23,7 @@ NativeGame::NativeGame() : s_(std::make_unique<State>()) {
     native::setHost(this);
     s_->queue.setPresenter([](const native::MessageQueue::Message& m) {
         if (m.kind == native::MessageQueue::Message::Kind::GUIDE_REQUEST)
-            native::callLayer::onCreateWeakNovice(m.guideType, m.payload);
+            native::layerHooks().onCreateWeakNovice(m.guideType, m.payload);
     });
 }
 
@@ -106,12 +106,12 @@ void NativeGame::killMonster(int id) {
 }
 void NativeGame::attackMonster(int id) {
     if (!monster(id)) return;
-    if (native::callLayer::map_onBeforeAttack(id, s_->mapId)) return;
+    if (native::layerHooks().map_onBeforeAttack(id, s_->mapId)) return;
     s_->battleMonster = id;
     enterBattle(protocol::GameType::NOVICE, false);
 }
 void NativeGame::talkToNpc(int id) {
-    if (npc(id)) native::callLayer::map_onTalkWithNpc(id, s_->mapId);
+    if (npc(id)) native::layerHooks().map_onTalkWithNpc(id, s_->mapId);
 }
 bool NativeGame::hasWeaponProp() const { return s_->weaponOnMap; }
 void NativeGame::pickUpWeapon() {
@@ -208,19 +208,19 @@ void NativeGame::setNickName(const std::string& name) {
     s_->nicknameDialog = false;
     if (s_->nicknameDialogNode) s_->nicknameDialogNode->removeFromParent();
     s_->nicknameDialogNode = nullptr;
-    native::callLayer::evtNickName();
+    native::layerHooks().evtNickName();
 }
-void NativeGame::fireBagUpdate() { native::callLayer::evtBagUpdate(); }
-void NativeGame::fireHoroscopeBagUpdate() { native::callLayer::evtHoroscopeBagUpdate(); }
-void NativeGame::confirmMelt() { native::callLayer::onMazingerComfirmMelt(); }
-void NativeGame::clickMainMenuItem(const std::string& name) { native::callLayer::onMainMenuItemClick(name); }
+void NativeGame::fireBagUpdate() { native::layerHooks().evtBagUpdate(); }
+void NativeGame::fireHoroscopeBagUpdate() { native::layerHooks().evtHoroscopeBagUpdate(); }
+void NativeGame::confirmMelt() { native::layerHooks().onMazingerComfirmMelt(); }
+void NativeGame::clickMainMenuItem(const std::string& name) { native::layerHooks().onMainMenuItemClick(name); }
 engine::NodePtr NativeGame::openGuildRaidPanel() {
     engine::NodePtr guild = openWindow(WindowsType::WINDOWS_GUILD);
-    native::callLayer::GVEPanel_create(guild);
+    native::layerHooks().GVEPanel_create(guild);
     return guild;
 }
-void NativeGame::openChargeRankWindow() { native::callLayer::ChargeRankWindow_open(); }
-void NativeGame::bindServerLink() { native::callLayer::FrontServer_bindToExist(); }
+void NativeGame::openChargeRankWindow() { native::layerHooks().ChargeRankWindow_open(); }
+void NativeGame::bindServerLink() { native::layerHooks().FrontServer_bindToExist(); }
 
 native::MessageQueue& NativeGame::messageQueue() { return s_->queue; }
 namespace {

@@ -249,9 +249,9 @@ void NativeGame::buildMap() {
     s_->screen = Screen::MAP;
     int mapIdNow = s_->mapId;
     scene->onEnterCallback = [scene = scene.get(), mapIdNow] {
-        native::callLayer::onMapSceneEnter(scene->shared_from_this());
-        native::callLayer::loadLevelScript("map_" + std::to_string(mapIdNow));
-        native::callLayer::map_onEnter();
+        native::layerHooks().onMapSceneEnter(scene->shared_from_this());
+        native::layerHooks().loadLevelScript("map_" + std::to_string(mapIdNow));
+        native::layerHooks().map_onEnter();
     };
     s_->windows.clear();
     s_->bag = nullptr;
@@ -292,7 +292,9 @@ void NativeGame::buildBattle() {
     s_->autoFightButton = autoBtn;
     s_->battleLayer = ground;
     s_->screen = Screen::BATTLE;
-    scene->onEnterCallback = [scene = scene.get()] { native::callLayer::onGameSceneEnter(scene->shared_from_this()); };
+    scene->onEnterCallback = [scene = scene.get()] {
+        native::layerHooks().onGameSceneEnter(scene->shared_from_this());
+    };
     s_->windows.clear();
     s_->bag = nullptr;
     showScene(scene);
@@ -371,7 +373,9 @@ void NativeGame::buildMainCity() {
     s_->cityView = engine::Vec2(win.width / 2, win.height / 2);
     s_->mainMenuEnabled = true;
     s_->screen = Screen::MAIN_CITY;
-    scene->onEnterCallback = [layer = layer.get()] { native::callLayer::onMainSceneEnter(layer->shared_from_this()); };
+    scene->onEnterCallback = [layer = layer.get()] {
+        native::layerHooks().onMainSceneEnter(layer->shared_from_this());
+    };
     s_->windows.clear();
     s_->bag = nullptr;
     showScene(scene);
@@ -380,7 +384,7 @@ void NativeGame::buildMainCity() {
 void NativeGame::tapBuilding(protocol::BuildingType type) {
     if (!building(type)) return;
     openBuildingMenu(type);
-    if (type == protocol::BuildingType::BARRACK) native::callLayer::evtClickBuildingBarrack();
+    if (type == protocol::BuildingType::BARRACK) native::layerHooks().evtClickBuildingBarrack();
 }
 
 void NativeGame::openBuildingMenu(protocol::BuildingType type) {
@@ -538,7 +542,7 @@ engine::NodePtr NativeGame::openBagWindow() {
     s_->bagClose = close;
     s_->bag = bag;
     s_->scene->addChild(bag, 100 + static_cast<int>(s_->windows.size()));
-    native::callLayer::onBagWindowEnter(bag);
+    native::layerHooks().onBagWindowEnter(bag);
     return bag;
 }
 

@@ -14,8 +14,8 @@ TEST(LayerHooks, EntriesRunGuardedAndMissingOnesDoNothing) {
     std::vector<std::string> errors;
     engine::setErrorHandler([&](const std::string& m, const std::string&) { errors.push_back(m); });
 
-    native::callLayer::onMapSceneEnter(nullptr); // nothing registered
-    EXPECT_FALSE(native::callLayer::map_onBeforeAttack(1, 2));
+    native::layerHooks().onMapSceneEnter(nullptr); // nothing registered
+    EXPECT_FALSE(native::layerHooks().map_onBeforeAttack(1, 2));
 
     int entered = 0;
     native::layerHooks().onMainSceneEnter = [&](const engine::NodePtr&) { ++entered; };
@@ -27,10 +27,10 @@ TEST(LayerHooks, EntriesRunGuardedAndMissingOnesDoNothing) {
         return true;
     };
 
-    native::callLayer::onMainSceneEnter(nullptr);
-    EXPECT_NO_THROW(native::callLayer::onCreateWeakNovice(3, native::BridgeValue("msg")));
-    EXPECT_TRUE(native::callLayer::map_onBeforeAttack(4000, 1));
-    EXPECT_FALSE(native::callLayer::map_onBeforeAttack(0, 1));
+    native::layerHooks().onMainSceneEnter(nullptr);
+    EXPECT_NO_THROW(native::layerHooks().onCreateWeakNovice(3, native::BridgeValue("msg")));
+    EXPECT_TRUE(native::layerHooks().map_onBeforeAttack(4000, 1));
+    EXPECT_FALSE(native::layerHooks().map_onBeforeAttack(0, 1));
 
     EXPECT_EQ(entered, 1);
     EXPECT_EQ(errors, (std::vector<std::string>{"guide request failed: %d%s", "bad monster"}));
@@ -38,6 +38,40 @@ TEST(LayerHooks, EntriesRunGuardedAndMissingOnesDoNothing) {
     native::resetLayerHooks();
     EXPECT_FALSE(native::layerHooks().onMainSceneEnter);
     engine::setErrorHandler({});
+}
+
+// An entry that replaces or clears itself (or empties the whole table) while it runs finishes with its own
+// captures intact; the next call reaches the replacement. Calls do not copy the registered function.
+TEST(LayerHooks, AnEntryMayReplaceItselfWhileRunningAndCallsDoNotCopyIt) {
+    struct Counted {
+        std::shared_ptr<int> copies = std::make_shared<int>(0);
+        std::vector<std::string>* log;
+        Counted(std::vector<std::string>* l) : log(l) {}
+        Counted(const Counted& o) : copies(o.copies), log(o.log) { ++*copies; }
+        void operator()() const { log->push_back("counted"); }
+    };
+    std::vector<std::string> log;
+    Counted counted(&log);
+    native::layerHooks().map_onEnter = counted;
+    int copiesAtRegistration = *counted.copies;
+    for (int i = 0; i < 3; ++i) native::layerHooks().map_onEnter();
+    EXPECT_EQ(*counted.copies, copiesAtRegistration);
+
+    std::string word = "first";
+    native::layerHooks().map_onEnter = [&log, word] {
+        native::layerHooks().map_onEnter = [&log] { log.push_back("second"); };
+        log.push_back(word); // the running entry's captures are still alive
+    };
+    native::layerHooks().map_onEnter();
+    native::layerHooks().map_onEnter();
+    native::layerHooks().evtNickName = [&log, word] {
+        native::resetLayerHooks();
+        log.push_back(word + " cleared");
+    };
+    native::layerHooks().evtNickName();
+    native::layerHooks().evtNickName();
+    native::layerHooks().map_onEnter();
+    EXPECT_EQ(log, (std::vector<std::string>{"counted", "counted", "counted", "first", "second", "first cleared"}));
 }
 
 } // namespace

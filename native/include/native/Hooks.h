@@ -1,78 +1,99 @@
 // Calls from the native game into the layer. The layer's start-up fills this table with its entry points
 // (the ScriptBridge hooks, the direct entry points, the native-fired guide-state events, the level-script
-// hooks); the native side calls them through native::callLayer, which runs each one under engine::guard, so
-// an error in the layer reaches the layer's error handler once and never unwinds into native code.
+// hooks); the native side calls an entry like a function, which runs it under engine::guard, so an error in
+// the layer reaches the layer's error handler once and never unwinds into native code.
+//
+//     native::layerHooks().map_onEnter = [] { ... };   // the layer registers an entry
+//     native::layerHooks().map_onEnter();              // the native game calls it
+//
+// Each entry is one row of LayerHooks; the layer registers it with one row.
 #pragma once
 
 #include "native/BridgeValue.h"
 
+#include "engine/Error.h"
 #include "engine/Node.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace native {
 
-struct LayerHooks {
-    // ScriptBridge hooks.
-    std::function<void(const engine::NodePtr& mapScene)> onMapSceneEnter;
-    std::function<void(const engine::NodePtr& gameScene)> onGameSceneEnter;
-    std::function<void(const engine::NodePtr& mainScene)> onMainSceneEnter;
-    std::function<void(const engine::NodePtr& bagWindow)> onBagWindowEnter;
-    // A guide request: guide type and an opaque message that comes back unchanged in the finish report.
-    std::function<void(int type, const BridgeValue& msg)> onCreateWeakNovice;
-    std::function<void()> onMazingerComfirmMelt;
-    std::function<void(const std::string& menu)> onMainMenuItemClick;
+template <class Signature> class LayerHook;
 
-    // Entry points the native game calls directly.
-    std::function<void(const engine::NodePtr& parent)> GVEPanel_create;
-    std::function<void()> ChargeRankWindow_open;
-    std::function<void()> FrontServer_bindToExist;
+// One entry: empty until the layer assigns a function. Calling an empty entry does nothing and gives a
+// default result (false for a query); so does a call whose entry raised.
+template <class R, class... A> class LayerHook<R(A...)> {
+public:
+    using Function = std::function<R(A...)>;
 
-    // Native-fired events of the guide state (no arguments).
-    std::function<void()> evtBagUpdate;
-    std::function<void()> evtNickName;
-    std::function<void()> evtClickBuildingBarrack;
-    std::function<void()> evtHoroscopeBagUpdate;
+    LayerHook() = default;
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, LayerHook> && std::is_constructible_v<Function, F>) LayerHook&
+    operator=(F&& fn) {
+        Function f(std::forward<F>(fn));
+        entry_ = f ? std::make_shared<const Function>(std::move(f)) : nullptr;
+        return *this;
+    }
+    LayerHook& operator=(std::nullptr_t) {
+        entry_ = nullptr;
+        return *this;
+    }
 
-    // Level-script hooks of the loaded trigger set.
-    std::function<void(const std::string& scriptName)> loadLevelScript;
-    std::function<void()> map_onEnter;
-    std::function<bool(int monsterId, int id)> map_onBeforeAttack;
-    std::function<void(int npcId, int id)> map_onTalkWithNpc;
-    std::function<void(int ct, int id, double percent, int team)> game_onCreatureHpChange;
+    explicit operator bool() const { return entry_ != nullptr; }
+
+    R operator()(A... args) const {
+        // Holds the entry, not a copy of it: a layer call may replace or clear the table's entry while it runs.
+        std::shared_ptr<const Function> entry = entry_;
+        if constexpr (std::is_void_v<R>) {
+            if (entry) engine::guardCall([&] { (*entry)(std::forward<A>(args)...); });
+        } else {
+            R result{};
+            if (entry) engine::guardCall([&] { result = (*entry)(std::forward<A>(args)...); });
+            return result;
+        }
+    }
+
+private:
+    std::shared_ptr<const Function> entry_;
 };
 
-// The process-wide table; the layer writes it at start-up, the native side reads it.
+struct LayerHooks {
+    // ScriptBridge hooks.
+    LayerHook<void(const engine::NodePtr& mapScene)> onMapSceneEnter;
+    LayerHook<void(const engine::NodePtr& gameScene)> onGameSceneEnter;
+    LayerHook<void(const engine::NodePtr& mainScene)> onMainSceneEnter;
+    LayerHook<void(const engine::NodePtr& bagWindow)> onBagWindowEnter;
+    // A guide request: guide type and an opaque message that comes back unchanged in the finish report.
+    LayerHook<void(int type, const BridgeValue& msg)> onCreateWeakNovice;
+    LayerHook<void()> onMazingerComfirmMelt;
+    LayerHook<void(const std::string& menu)> onMainMenuItemClick;
+
+    // Entry points the native game calls directly.
+    LayerHook<void(const engine::NodePtr& parent)> GVEPanel_create;
+    LayerHook<void()> ChargeRankWindow_open;
+    LayerHook<void()> FrontServer_bindToExist;
+
+    // Native-fired events of the guide state (no arguments).
+    LayerHook<void()> evtBagUpdate;
+    LayerHook<void()> evtNickName;
+    LayerHook<void()> evtClickBuildingBarrack;
+    LayerHook<void()> evtHoroscopeBagUpdate;
+
+    // Level-script hooks of the loaded trigger set. map_onBeforeAttack answers true when a trigger takes over.
+    LayerHook<void(const std::string& scriptName)> loadLevelScript;
+    LayerHook<void()> map_onEnter;
+    LayerHook<bool(int monsterId, int id)> map_onBeforeAttack;
+    LayerHook<void(int npcId, int id)> map_onTalkWithNpc;
+    LayerHook<void(int ct, int id, double percent, int team)> game_onCreatureHpChange;
+};
+
+// The process-wide table; the layer writes it at start-up, the native side calls through it.
 LayerHooks& layerHooks();
 // Empties the table (a fresh launch, tests).
 void resetLayerHooks();
-
-// The native side's calls. Each runs the registered entry under engine::guard; an entry the layer did not
-// register does nothing. Results read false when the entry is missing or raised.
-namespace callLayer {
-void onMapSceneEnter(const engine::NodePtr& mapScene);
-void onGameSceneEnter(const engine::NodePtr& gameScene);
-void onMainSceneEnter(const engine::NodePtr& mainScene);
-void onBagWindowEnter(const engine::NodePtr& bagWindow);
-void onCreateWeakNovice(int type, const BridgeValue& msg);
-void onMazingerComfirmMelt();
-void onMainMenuItemClick(const std::string& menu);
-
-void GVEPanel_create(const engine::NodePtr& parent);
-void ChargeRankWindow_open();
-void FrontServer_bindToExist();
-
-void evtBagUpdate();
-void evtNickName();
-void evtClickBuildingBarrack();
-void evtHoroscopeBagUpdate();
-
-void loadLevelScript(const std::string& scriptName);
-void map_onEnter();
-bool map_onBeforeAttack(int monsterId, int id);
-void map_onTalkWithNpc(int npcId, int id);
-void game_onCreatureHpChange(int ct, int id, double percent, int team);
-} // namespace callLayer
 
 } // namespace native
