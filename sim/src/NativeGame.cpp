@@ -59,6 +59,8 @@ engine::NodePtr NativeGame::mainSceneLayer() const { return s_->screen == Screen
 void NativeGame::showScene(const std::shared_ptr<engine::Scene>& scene) {
     engine::Director* d = engine::Director::getInstance();
     s_->scene = scene;
+    // A dialogue that is up stays up over the new screen.
+    if (s_->drama) showDramaBox();
     if (!d->getRunningScene()) {
         d->runWithScene(scene);
     } else if (s_->deferSwitch) {
@@ -98,17 +100,11 @@ engine::NodePtr NativeGame::npc(int id) const {
     return it == s_->npcs.end() ? nullptr : it->second;
 }
 void NativeGame::killMonster(int id) {
-    s_->deadMonsters.insert(id);
+    s_->dead().insert(id);
     auto it = s_->monsters.find(id);
     if (it == s_->monsters.end()) return;
     it->second->removeFromParent();
     s_->monsters.erase(it);
-}
-void NativeGame::attackMonster(int id) {
-    if (!monster(id)) return;
-    if (native::layerHooks().map_onBeforeAttack(id, s_->mapId)) return;
-    s_->battleMonster = id;
-    enterBattle(protocol::GameType::NOVICE, false);
 }
 void NativeGame::talkToNpc(int id) {
     if (npc(id)) native::layerHooks().map_onTalkWithNpc(id, s_->mapId);
@@ -126,17 +122,14 @@ bool NativeGame::mapFollowsHero() const { return s_->mapFollow; }
 bool NativeGame::mapMenuEnabled() const { return s_->mapMenuEnabled; }
 int NativeGame::mapMenuState() const { return s_->mapMenuState; }
 engine::Vec2 NativeGame::mapViewPoint() const { return s_->mapView; }
-std::set<int> NativeGame::followingNpcs() const { return s_->followers; }
+std::set<int> NativeGame::followingNpcs() const {
+    auto it = s_->followers.find(s_->mapId);
+    return it == s_->followers.end() ? std::set<int>{} : it->second;
+}
 
 // Battle state.
 bool NativeGame::battlePaused() const { return s_->battlePaused; }
 std::vector<int> NativeGame::skillBar() const { return s_->skillBar; }
-void NativeGame::winBattle() {
-    if (s_->screen != Screen::BATTLE) return;
-    if (s_->battleMonster) s_->deadMonsters.insert(s_->battleMonster);
-    s_->battleMonster = 0;
-    enterMap(s_->mapId);
-}
 
 // City state.
 engine::NodePtr NativeGame::building(protocol::BuildingType type) const {
@@ -241,34 +234,6 @@ void NativeGame::requestGuide(int guideType, const native::BridgeValue& message)
     s_->queue.push(std::move(m));
 }
 
-// Dialogue player.
-std::optional<int> NativeGame::playingDrama() const { return s_->drama; }
-void NativeGame::setDramaSeconds(float seconds) { s_->dramaSeconds = seconds; }
-std::vector<int> NativeGame::playedDramas() const { return s_->dramas; }
-
-void NativeGame::endDrama() {
-    if (!s_->drama) return;
-    if (s_->dramaTimer) engine::Director::getInstance()->getScheduler().unschedule(s_->dramaTimer);
-    s_->dramaTimer = 0;
-    s_->drama.reset();
-    auto cb = std::move(s_->dramaCallback);
-    s_->dramaCallback = nullptr;
-    if (cb) cb(-1);
-}
-
-void NativeGame::playDrama(int dramaId, std::function<void(int)> callback) {
-    if (s_->drama) endDrama(); // one dialogue at a time: the previous one ends
-    s_->drama = dramaId;
-    s_->dramas.push_back(dramaId);
-    s_->dramaCallback = std::move(callback);
-    s_->dramaTimer = engine::Director::getInstance()->getScheduler().scheduleOnce(
-        [this](float) {
-            s_->dramaTimer = 0;
-            endDrama();
-        },
-        nullptr, s_->dramaSeconds);
-}
-
 // Asset loader.
 void NativeGame::setPackagePresent(const std::string& name, bool present) {
     if (present) s_->missingPackages.erase(name);
@@ -303,6 +268,7 @@ void NativeGame::checkWithDownloadWindow(const std::vector<std::string>& package
 
 // Level-script functions.
 std::vector<std::string> NativeGame::levelScriptCalls() const { return s_->levelCalls; }
+void NativeGame::clearLevelScriptCalls() { s_->levelCalls.clear(); }
 void NativeGame::map_pauseAllMonster() {
     s_->levelCalls.push_back("map_pauseAllMonster");
     s_->monstersActive = false;
@@ -313,8 +279,8 @@ void NativeGame::map_resumeAllMonster() {
 }
 void NativeGame::map_removeNpc(int npcId) {
     s_->levelCalls.push_back("map_removeNpc(" + std::to_string(npcId) + ")");
-    s_->removedNpcs.insert(npcId);
-    s_->followers.erase(npcId);
+    s_->removed().insert(npcId);
+    s_->following().erase(npcId);
     auto it = s_->npcs.find(npcId);
     if (it != s_->npcs.end()) {
         it->second->removeFromParent();
@@ -323,7 +289,7 @@ void NativeGame::map_removeNpc(int npcId) {
 }
 void NativeGame::map_setNpcFollow(int npcId) {
     s_->levelCalls.push_back("map_setNpcFollow(" + std::to_string(npcId) + ")");
-    if (!s_->removedNpcs.count(npcId)) s_->followers.insert(npcId);
+    if (!s_->removed().count(npcId)) s_->following().insert(npcId);
 }
 void NativeGame::game_pause() {
     s_->levelCalls.push_back("game_pause");

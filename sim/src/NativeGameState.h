@@ -5,6 +5,7 @@
 
 #include "engine/Scheduler.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,16 +31,24 @@ struct NativeGame::State {
     bool deferSwitch = false;
     std::shared_ptr<engine::Scene> scene;
 
-    // Campaign map.
-    int mapId = 1;
+    // Campaign map. Beaten monsters, removed NPCs and followers are kept per map.
+    int mapId = NativeGame::TUTORIAL_MAP;
     engine::NodePtr mapLayer, hero, weaponProp, mapMenu;
     std::map<int, engine::NodePtr> monsters, npcs;
-    std::set<int> deadMonsters, removedNpcs, followers;
+    std::map<int, engine::Vec2> monsterHomes;
+    std::map<int, std::set<int>> deadMonsters, removedNpcs, followers;
+    std::set<int> mapBattlesWon; // maps whose battle monster was beaten (98: its second script)
     bool weaponOnMap = true;
     bool monstersActive = true, mapClick = true, mapFollow = true, mapMenuEnabled = true;
     int mapMenuState = 1;
     engine::Vec2 mapView;
-    int battleMonster = 0;
+    double wanderClock = 0;
+    std::optional<int> heldAttack;
+    uint64_t heldAttackDrama = 0;
+
+    std::set<int>& dead() { return deadMonsters[mapId]; }
+    std::set<int>& removed() { return removedNpcs[mapId]; }
+    std::set<int>& following() { return followers[mapId]; }
 
     // Battle.
     engine::NodePtr battleLayer, autoFightButton;
@@ -47,6 +56,10 @@ struct NativeGame::State {
     protocol::GameType gameType = protocol::GameType::NOVICE;
     bool autoFightOffered = false, battlePaused = false;
     std::vector<int> skillBar{1};
+    int battleMonster = 0;
+    std::vector<BattleCreature> creatures;
+    float battleStepSeconds = 0.5f;
+    double battleClock = 0;
 
     // Main city.
     engine::NodePtr mainLayer, cityMap, mainMenuLayer, toolBar, buildingMenu, campaignEntry, questEntry;
@@ -86,8 +99,17 @@ struct NativeGame::State {
 
     native::MessageQueue queue;
 
+    // Dialogue player: the dialogue up (with the number its playDrama call got) and those waiting.
+    struct DramaCall {
+        int id = 0;
+        std::function<void(int)> callback;
+        uint64_t seq = 0;
+    };
     std::optional<int> drama;
     std::function<void(int)> dramaCallback;
+    uint64_t dramaSeq = 0, lastDramaSeq = 0;
+    std::deque<DramaCall> dramaQueue;
+    engine::NodePtr dramaLayer, dramaBox; // the touch catcher over the scene, and the panel in it
     float dramaSeconds = 2.f;
     engine::ScheduleId dramaTimer = 0;
     std::vector<int> dramas;

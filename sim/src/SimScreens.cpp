@@ -1,5 +1,6 @@
 // Screens of the simulated game: campaign map, battle, main city, bag window and the native windows.
 #include "Art.h"
+#include "Campaign.h"
 #include "NativeGameState.h"
 
 #include "native/Hooks.h"
@@ -146,14 +147,6 @@ constexpr std::array<BuildingDef, 11> kBuildings{{
     {BuildingType::REWARD_HALL, "reward_hall", 820, 800},
 }};
 
-struct MonsterDef {
-    int id;
-    float x, y;
-};
-constexpr std::array<MonsterDef, 4> kMonsters{
-    {{4000, 760, 760}, {4001, 1000, 440}, {4002, 1400, 980}, {1008, 1600, 600}}};
-constexpr std::array<MonsterDef, 3> kNpcs{{{5001, 420, 620}, {5002, 1200, 820}, {5003, 1700, 300}}};
-
 } // namespace
 
 engine::NodePtr NativeGame::makeButton(const std::string& name, const engine::Size& size, const std::string& caption,
@@ -187,34 +180,40 @@ void NativeGame::buildMap() {
     map->setName("map");
     scene->addChild(map);
 
+    const campaign::MapDef def = campaign::mapDef(s_->mapId);
     s_->monsters.clear();
-    for (const auto& m : kMonsters) {
-        if (s_->deadMonsters.count(m.id)) continue;
+    s_->monsterHomes.clear();
+    s_->wanderClock = 0;
+    s_->heldAttack.reset();
+    for (const auto& m : def.monsters) {
+        if (s_->dead().count(m.id)) continue;
         int id = m.id;
+        // Taps on monsters and NPCs are ignored while a dialogue is up.
         auto node =
             makeButton("monster_" + std::to_string(id), engine::Size(50, 60), std::to_string(id), true, [this, id] {
-                if (s_->mapClick) attackMonster(id);
+                if (s_->mapClick && !s_->drama) attackMonster(id);
             });
         static_cast<engine::LayerColor*>(node.get())
             ->setColor(engine::Color3B{art::MONSTER.r, art::MONSTER.g, art::MONSTER.b});
-        node->setPosition(m.x, m.y);
+        node->setPosition(m.home);
         map->addChild(node, 2);
         s_->monsters[id] = node;
+        s_->monsterHomes[id] = m.home;
     }
     s_->npcs.clear();
-    for (const auto& n : kNpcs) {
-        if (s_->removedNpcs.count(n.id)) continue;
+    for (const auto& n : def.npcs) {
+        if (s_->removed().count(n.id)) continue;
         int id = n.id;
-        auto node = makeButton("npc_" + std::to_string(id), engine::Size(40, 60), "NPC", true, [this, id] {
-            if (s_->mapClick) talkToNpc(id);
+        auto node = makeButton("npc_" + std::to_string(id), engine::Size(40, 60), std::to_string(id), true, [this, id] {
+            if (s_->mapClick && !s_->drama) talkToNpc(id);
         });
         static_cast<engine::LayerColor*>(node.get())->setColor(engine::Color3B{art::NPC.r, art::NPC.g, art::NPC.b});
-        node->setPosition(n.x, n.y);
+        node->setPosition(n.home);
         map->addChild(node, 1);
         s_->npcs[id] = node;
     }
     s_->weaponProp = nullptr;
-    if (s_->weaponOnMap) {
+    if (s_->weaponOnMap && def.weaponProp) {
         auto prop = makeButton("weapon_prop", engine::Size(30, 30), "W", true, [this] {
             if (s_->mapClick) pickUpWeapon();
         });
@@ -226,8 +225,15 @@ void NativeGame::buildMap() {
     hero->setName("hero");
     hero->setIgnoreAnchorPointForPosition(false);
     hero->setAnchorPoint(engine::Vec2(0.5f, 0.f));
-    hero->setPosition(600, 600);
+    hero->setPosition(def.heroStart);
     map->addChild(hero, 3);
+    // Followers stand behind the hero on entry.
+    float behind = 0;
+    for (int id : s_->following()) {
+        auto it = s_->npcs.find(id);
+        if (it != s_->npcs.end()) it->second->setPosition(def.heroStart + engine::Vec2(-60.f - behind, 30));
+        behind += 50;
+    }
 
     // Map menu with the bag button, fixed on the screen.
     auto menu = engine::Node::create();
@@ -247,12 +253,14 @@ void NativeGame::buildMap() {
     s_->mapMenuEnabled = true;
     s_->monstersActive = true;
     s_->screen = Screen::MAP;
-    int mapIdNow = s_->mapId;
-    scene->onEnterCallback = [scene = scene.get(), mapIdNow] {
+    std::string script = campaign::mapScriptName(s_->mapId, s_->mapBattlesWon.count(s_->mapId) > 0);
+    scene->onEnterCallback = [this, scene = scene.get(), script] {
         native::layerHooks().onMapSceneEnter(scene->shared_from_this());
-        native::layerHooks().loadLevelScript("map_" + std::to_string(mapIdNow));
+        s_->levelCalls.push_back("loadLevelScript(" + script + ")");
+        native::layerHooks().loadLevelScript(script);
         native::layerHooks().map_onEnter();
     };
+    engine::Director::getInstance()->getScheduler().schedule([this](float dt) { updateMap(dt); }, scene.get(), 0.f);
     s_->windows.clear();
     s_->bag = nullptr;
     showScene(scene);
@@ -263,6 +271,8 @@ void NativeGame::enterBattle(protocol::GameType kind, bool autoFightOffered) {
     s_->gameType = kind;
     s_->autoFightOffered = autoFightOffered;
     s_->battlePaused = false;
+    s_->battleMonster = 0;
+    s_->creatures.clear();
     buildBattle();
 }
 
@@ -292,9 +302,15 @@ void NativeGame::buildBattle() {
     s_->autoFightButton = autoBtn;
     s_->battleLayer = ground;
     s_->screen = Screen::BATTLE;
-    scene->onEnterCallback = [scene = scene.get()] {
+    std::string script = s_->battleMonster ? campaign::battleScriptName(s_->mapId, s_->battleMonster) : std::string();
+    scene->onEnterCallback = [this, scene = scene.get(), script] {
         native::layerHooks().onGameSceneEnter(scene->shared_from_this());
+        if (script.empty()) return;
+        s_->levelCalls.push_back("loadLevelScript(" + script + ")");
+        native::layerHooks().loadLevelScript(script);
     };
+    s_->battleClock = 0;
+    engine::Director::getInstance()->getScheduler().schedule([this](float dt) { updateBattle(dt); }, scene.get(), 0.f);
     s_->windows.clear();
     s_->bag = nullptr;
     showScene(scene);

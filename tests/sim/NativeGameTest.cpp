@@ -443,7 +443,9 @@ TEST_F(Sim, TappingARegisteredControlReachesTheNativeControl) {
     g_CppFun(F::MAP_SET_VIEW_POINT, 1000, 440, 0); // the monster is now in the middle of the window
     engine::NodePtr monster = game.monster(4001);
     ASSERT_TRUE(monster);
-    EXPECT_EQ(monster->convertToWorldSpace(engine::Vec2(25, 30)), engine::Vec2(480, 320));
+    // Active monsters wander a little about their places.
+    EXPECT_NEAR(monster->convertToWorldSpace(engine::Vec2(25, 30)).x, 480, 15);
+    EXPECT_EQ(monster->convertToWorldSpace(engine::Vec2(25, 30)).y, 320);
     director->tap(monster->convertToWorldSpace(engine::Vec2(25, 30)));
     EXPECT_EQ(battles, 0);
     director->stepFrame();
@@ -589,6 +591,7 @@ TEST_F(Sim, AssetLoaderDialoguePlayerAndLevelScriptFunctions) {
     EXPECT_EQ(results, (std::vector<bool>{true, true, false}));
 
     std::vector<int> ends;
+    game.clearLevelScriptCalls();
     native::playDrama(12, [&](int no) { ends.push_back(no); });
     EXPECT_EQ(game.playingDrama(), 12);
     director->advance(2.5);
@@ -597,14 +600,16 @@ TEST_F(Sim, AssetLoaderDialoguePlayerAndLevelScriptFunctions) {
 
     native::map_pauseAllMonster();
     EXPECT_FALSE(game.monstersActive());
-    native::map_setNpcFollow(5001);
-    native::map_removeNpc(5002);
+    native::map_setNpcFollow(1001);
+    EXPECT_EQ(game.followingNpcs(), std::set<int>{1001});
+    native::map_removeNpc(1001);
     native::map_resumeAllMonster();
     EXPECT_TRUE(game.monstersActive());
-    EXPECT_EQ(game.followingNpcs(), std::set<int>{5001});
-    EXPECT_FALSE(game.npc(5002));
-    EXPECT_EQ(game.levelScriptCalls(), (std::vector<std::string>{"map_pauseAllMonster", "map_setNpcFollow(5001)",
-                                                                 "map_removeNpc(5002)", "map_resumeAllMonster"}));
+    EXPECT_TRUE(game.followingNpcs().empty()) << "a removed NPC follows no more";
+    EXPECT_FALSE(game.npc(1001));
+    EXPECT_EQ(game.levelScriptCalls(),
+              (std::vector<std::string>{"playDrama(12)", "map_pauseAllMonster", "map_setNpcFollow(1001)",
+                                        "map_removeNpc(1001)", "map_resumeAllMonster"}));
 }
 
 TEST_F(Sim, ScreenSnapshots) {

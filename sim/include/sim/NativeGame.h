@@ -34,6 +34,15 @@ struct BridgeCall {
 
 enum class Screen { NONE, MAP, BATTLE, MAIN_CITY };
 
+// A fighter of a battle with its health in percent of its maximum. Monsters are kind 1 on team 2, the hero
+// is kind 2 on team 1.
+struct BattleCreature {
+    int kind = 0;
+    int id = 0;
+    int team = 0;
+    double percent = 100;
+};
+
 // Named yes/no answers of the native game (ids 33, 45, 49, 121 aside, 124, 126, 127).
 enum class NativeFlag {
     TUTORIAL_PAUSE_STATE,         // 33 / 34
@@ -57,9 +66,17 @@ public:
     bool launched() const;
     const std::string& startupError() const;
 
+    // The tutorial map: monsters 4000, 4001, 4002 and 1008, NPC 1001 and the weapon. Maps 96-140 are the
+    // campaign; each holds the monsters and NPCs its level scripts name plus monster 7000 + id and NPC
+    // 3000 + id, which no trigger names. Any other id is an empty field.
+    static constexpr int TUTORIAL_MAP = 901;
+
     // Screens. Each builds its scene, makes it the running scene (stepping one frame when another scene was
-    // running, so that the switch is done on return) and calls the layer's hook on entry.
-    void enterMap(int mapId = 1);
+    // running, so that the switch is done on return) and calls the layer's hook on entry. Entering a map
+    // then loads its level script ("novice" on the tutorial map, "map_98_1" on map 98 once the battle
+    // against 5004 is won, "map_<id>" otherwise) and calls map_onEnter.
+    void enterMap(int mapId = TUTORIAL_MAP);
+    // A battle against no map monster: no creatures, no level script; it ends with winBattle().
     void enterBattle(protocol::GameType kind = protocol::GameType::NOVICE, bool autoFightOffered = false);
     void enterMainCity();
     Screen screen() const;
@@ -85,14 +102,27 @@ public:
     void registerNoviceNode(const std::string& name, const engine::NodePtr& node);
     engine::NodePtr findNoviceNode(const std::string& name) const;
 
-    // Campaign map.
+    // Campaign map. Monsters wander about their places while active and hold still while paused; NPCs
+    // made to follow trail the hero; a removed NPC or a beaten monster stays gone from its map.
+    int mapId() const;
     engine::NodePtr hero() const;
     engine::NodePtr monster(int creatureId) const;
     engine::NodePtr npc(int npcId) const;
+    // The living monsters and the NPCs still on the current map, by id.
+    std::vector<int> mapMonsters() const;
+    std::vector<int> mapNpcs() const;
     void killMonster(int creatureId);
-    // Asks the level script first; when it does not take over, the battle starts.
+    // Asks the level script first (map_onBeforeAttack). When it takes over, the attack is held and the
+    // battle starts once the dialogue that call started has ended (at once when it started none); when it
+    // does not, the battle starts. The battle is NOVICE on the tutorial map and STORY elsewhere, loads
+    // "game_<map>_<monster>" ("map_98_5004" against 5004) and is fought by the monster (with 4100 beside
+    // 5004) and the hero. The switch happens on the next frame.
     void attackMonster(int creatureId);
+    // The monster whose attack waits for its dialogue's end, if any.
+    std::optional<int> heldAttack() const;
     void talkToNpc(int npcId);
+    // The hero walks to a map point; reaching an active monster attacks it.
+    void walkHeroTo(engine::Vec2 point);
     bool hasWeaponProp() const;
     void pickUpWeapon();
     bool monstersActive() const;
@@ -103,9 +133,18 @@ public:
     engine::Vec2 mapViewPoint() const;
     std::set<int> followingNpcs() const;
 
-    // Battle.
+    // Battle. While not paused, every battleStepSeconds each creature with health loses some (monsters 10
+    // points, the hero 4, never below 10); each change calls game_onCreatureHpChange(kind, id, percent,
+    // team). The battle is won when every monster is at 0.
     bool battlePaused() const;
     std::vector<int> skillBar() const;
+    protocol::GameType battleType() const;
+    // The monster the battle is fought against (0 for a battle against none).
+    int battleMonster() const;
+    std::vector<BattleCreature> battleCreatures() const;
+    // Sets a creature's health (and reports the change, and wins the battle at 0 for the last monster).
+    void setCreatureHealth(int kind, int id, double percent);
+    void setBattleStepSeconds(float seconds);
     // Ends the battle won: back to the map without the monster that started it.
     void winBattle();
 
@@ -163,8 +202,14 @@ public:
     // The queue waits for a request's finish report, except for the guide types that never get one.
     void requestGuide(int guideType, const native::BridgeValue& message);
 
-    // Native dialogue player: the dialogue ends after dramaSeconds, or at once with endDrama().
+    // Native dialogue player: one dialogue at a time, shown as a box over the running scene. A tap on the box
+    // ends it (as do endDrama() and the end after dramaSeconds), calling its callback with -1 once. While one
+    // is up, every other tap is swallowed (monsters and NPCs ignore theirs), and a further playDrama waits
+    // for it to end.
     std::optional<int> playingDrama() const;
+    // The box of the dialogue that is up (null when none is).
+    engine::NodePtr dramaBox() const;
+    std::vector<int> waitingDramas() const;
     void endDrama();
     void setDramaSeconds(float seconds);
     std::vector<int> playedDramas() const;
@@ -175,8 +220,10 @@ public:
     void setPackageUnavailable(const std::string& name, bool unavailable);
     std::vector<std::vector<std::string>> assetRequests() const;
 
-    // Level-script function calls made by the layer, in order ("map_pauseAllMonster", "map_removeNpc(5)").
+    // The level-script boundary in order: each script load ("loadLevelScript(map_99)") and the native
+    // functions the layer called ("playDrama(14)", "map_pauseAllMonster", "map_removeNpc(5)").
     std::vector<std::string> levelScriptCalls() const;
+    void clearLevelScriptCalls();
 
     // Test control: override an id's answer (the native state is then not touched), read the call log.
     using Answer = std::function<native::BridgeValue(const native::BridgeArgs&)>;
@@ -209,7 +256,14 @@ public:
 private:
     void showScene(const std::shared_ptr<engine::Scene>& scene);
     void buildMap();
+    void updateMap(float dt);
     void buildBattle();
+    void startBattle(int monsterId);
+    void updateBattle(float dt);
+    void reportHealth(const BattleCreature& c);
+    void checkBattleWon();
+    void startDrama(int dramaId, std::function<void(int)> callback, uint64_t seq);
+    void showDramaBox();
     void buildMainCity();
     engine::NodePtr buildWindow(WindowsType type, float scale);
     void openBuildingMenu(protocol::BuildingType type);

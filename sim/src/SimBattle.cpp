@@ -1,0 +1,96 @@
+// Battles against map monsters in the simulated game: creatures with health that fall in steps on the driven
+// clock while the battle is not paused, each change reported to the level script, won at 0.
+#include "Campaign.h"
+#include "NativeGameState.h"
+
+#include "native/Hooks.h"
+
+#include <algorithm>
+
+namespace sim {
+namespace {
+constexpr int MONSTER_KIND = 1, HERO_KIND = 2;
+constexpr int HERO_TEAM = 1, MONSTER_TEAM = 2;
+constexpr int HERO_ID = 1;
+constexpr double MONSTER_STEP = 10, HERO_STEP = 4, HERO_FLOOR = 10;
+} // namespace
+
+protocol::GameType NativeGame::battleType() const { return s_->gameType; }
+int NativeGame::battleMonster() const { return s_->screen == Screen::BATTLE ? s_->battleMonster : 0; }
+std::vector<BattleCreature> NativeGame::battleCreatures() const {
+    return s_->screen == Screen::BATTLE ? s_->creatures : std::vector<BattleCreature>{};
+}
+void NativeGame::setBattleStepSeconds(float seconds) { s_->battleStepSeconds = std::max(seconds, 0.01f); }
+
+void NativeGame::startBattle(int monsterId) {
+    s_->gameType = s_->mapId == TUTORIAL_MAP ? protocol::GameType::NOVICE : protocol::GameType::STORY;
+    s_->autoFightOffered = s_->gameType == protocol::GameType::STORY;
+    s_->battlePaused = false;
+    s_->battleMonster = monsterId;
+    s_->creatures.clear();
+    s_->creatures.push_back({MONSTER_KIND, monsterId, MONSTER_TEAM, 100});
+    for (int id : campaign::battleCompanions(monsterId)) s_->creatures.push_back({MONSTER_KIND, id, MONSTER_TEAM, 100});
+    s_->creatures.push_back({HERO_KIND, HERO_ID, HERO_TEAM, 100});
+    buildBattle();
+}
+
+void NativeGame::reportHealth(const BattleCreature& c) {
+    native::layerHooks().game_onCreatureHpChange(c.kind, c.id, c.percent, c.team);
+}
+
+void NativeGame::updateBattle(float dt) {
+    if (s_->screen != Screen::BATTLE || s_->creatures.empty() || s_->battlePaused) return;
+    s_->battleClock += dt;
+    if (s_->battleClock + 1e-6 < s_->battleStepSeconds) return;
+    s_->battleClock = 0;
+    // One exchange of blows; a report that pauses the battle stops the rest of it.
+    for (size_t i = 0; i < s_->creatures.size() && !s_->battlePaused; ++i) {
+        BattleCreature& c = s_->creatures[i];
+        double next =
+            c.kind == HERO_KIND ? std::max(HERO_FLOOR, c.percent - HERO_STEP) : std::max(0.0, c.percent - MONSTER_STEP);
+        if (next == c.percent) continue;
+        c.percent = next;
+        BattleCreature copy = c;
+        reportHealth(copy);
+        if (s_->screen != Screen::BATTLE) return;
+    }
+    checkBattleWon();
+}
+
+void NativeGame::setCreatureHealth(int kind, int id, double percent) {
+    if (s_->screen != Screen::BATTLE) return;
+    for (BattleCreature& c : s_->creatures) {
+        if (c.kind != kind || c.id != id) continue;
+        if (c.percent == percent) return;
+        c.percent = percent;
+        BattleCreature copy = c;
+        reportHealth(copy);
+        checkBattleWon();
+        return;
+    }
+}
+
+void NativeGame::checkBattleWon() {
+    if (s_->screen != Screen::BATTLE || s_->creatures.empty()) return;
+    bool allDown = std::all_of(s_->creatures.begin(), s_->creatures.end(),
+                               [](const BattleCreature& c) { return c.team != MONSTER_TEAM || c.percent <= 0; });
+    if (!allDown) return;
+    // Leaving the battle happens on the next frame (this runs inside a timer or a call from the layer).
+    bool was = s_->deferSwitch;
+    s_->deferSwitch = true;
+    winBattle();
+    s_->deferSwitch = was;
+}
+
+void NativeGame::winBattle() {
+    if (s_->screen != Screen::BATTLE) return;
+    if (s_->battleMonster) {
+        s_->dead().insert(s_->battleMonster);
+        if (s_->battleMonster == campaign::MAP_98_BATTLE_MONSTER) s_->mapBattlesWon.insert(s_->mapId);
+    }
+    s_->battleMonster = 0;
+    s_->creatures.clear();
+    enterMap(s_->mapId);
+}
+
+} // namespace sim
