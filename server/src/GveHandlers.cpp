@@ -177,7 +177,7 @@ FRONT_SERVER_MODULE(gve) {
         GveState& g = p.gve;
         Wallet& w = p.character.wallet;
         std::uint8_t result = 0;
-        const std::uint32_t cost = packets::gveAttemptCost(g.buyCount);
+        const std::uint32_t cost = protocol::gveAttemptCost(g.buyCount);
         if (g.buyCount >= g.buyLimit) result = 2;
         else if (std::uint64_t{w.diamond} + w.diamondBind < cost) result = 1;
         if (result == 0) {

@@ -195,6 +195,4 @@ Body chargeRankMyRank(const ChargeRankState& c) {
     return Body{{WireType::UINT, c.myRank}, {WireType::UINT, c.myChargeNum}, {WireType::UINT, c.myChargeTimes}};
 }
 
-std::uint32_t gveAttemptCost(std::uint32_t bought) { return 10u * (bought + 1u); }
-
 } // namespace server::packets

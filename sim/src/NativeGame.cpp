@@ -172,8 +172,7 @@ void NativeGame::equipWeaponFromGrid(int grid) {
     if (!gridHasItem(grid)) return;
     s_->gridItems.erase(grid);
     s_->weaponWorn = true;
-    if (s_->itemTip) s_->itemTip->removeFromParent();
-    s_->itemTip = nullptr;
+    closeItemTip();
     if (grid >= 0 && static_cast<size_t>(grid) < s_->bagSlots.size()) {
         if (auto item = s_->bagSlots[static_cast<size_t>(grid)]->getChildByName("item")) item->removeFromParent();
     }

@@ -207,10 +207,7 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
 
     // Main city and its windows.
     case F::MAIN_CLOSE_ALL_BASE_WINDOW: closeAllWindows(); return {};
-    case F::MAIN_CLOSE_ALL_TIP_INFO:
-        if (s.itemTip) s.itemTip->removeFromParent();
-        s.itemTip = nullptr;
-        return {};
+    case F::MAIN_CLOSE_ALL_TIP_INFO: closeItemTip(); return {};
     case F::MAIN_GET_BUILDING_BY_TYPE: return shown(building(static_cast<protocol::BuildingType>(argInt(id, args, 0))));
     case F::MAIN_SET_VIEW_POINT: {
         engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
@@ -360,15 +357,20 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         int64_t key = argInt(id, args, 0);
         int64_t count = argInt(id, args, 1);
         if (count < 0) count = 0;
-        // Key 45, extra guild-raid attempts: 20 diamonds, 10 more per attempt already bought, at most 200.
-        if (key == 45) return BridgeValue(std::min<int64_t>(20 + 10 * count, 200));
+        // One more guild-raid attempt: the server's own price rule.
+        if (key == protocol::GVE_ATTEMPT_COST_KEY)
+            return BridgeValue(
+                int64_t{protocol::gveAttemptCost(static_cast<std::uint32_t>(std::min<int64_t>(count, 1000)))});
         return BridgeValue(int64_t{10});
     }
     case F::CREATE_TIP_INFO_BYNODE: s.panels.push_back("tip_info"); return {};
-    case F::CREATE_ITEM_TIP:
-        argNodeOrNone(id, args, 0);
-        s.panels.push_back("item_tip_" + std::to_string(argInt(id, args, 1)));
+    case F::CREATE_ITEM_TIP: {
+        engine::NodePtr beside = argNodeOrNone(id, args, 0);
+        const int tplid = static_cast<int>(argInt(id, args, 1));
+        s.panels.push_back("item_tip_" + std::to_string(tplid));
+        showItemTip(beside, tplid);
         return {};
+    }
     case F::TIP_RESOURCES_BY_TYPE:
         s.panels.push_back("resource_short_" + std::to_string(argInt(id, args, 0)));
         return {};

@@ -437,7 +437,8 @@ engine::NodePtr NativeGame::openWindow(WindowsType type, float scale) {
 engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     if (!s_->scene) throw engine::TracedError("native: no screen to open a window on");
     engine::Size win = engine::Director::getInstance()->getWinSize();
-    engine::Size size(640, 420);
+    // The guild window fills the screen: the layer's raid panel sits inside it, the close button outside that.
+    engine::Size size = type == WindowsType::WINDOWS_GUILD ? win : engine::Size(640, 420);
     auto node = art::box(art::WINDOW_BG, size, "");
     std::string title(windowsTypeName(type));
     node->setName(title);
@@ -567,7 +568,7 @@ void NativeGame::closeBagWindow() {
     engine::NodePtr bag = s_->bag;
     s_->bag = nullptr;
     s_->bagClose = nullptr;
-    s_->itemTip = nullptr;
+    closeItemTip();
     s_->bagSlots.clear();
     bag->removeFromParent();
 }
@@ -576,17 +577,10 @@ engine::NodePtr NativeGame::bagWindow() const { return s_->bag; }
 
 void NativeGame::openItemTip(int grid) {
     if (!s_->bag || !gridHasItem(grid)) return;
-    if (s_->itemTip) s_->itemTip->removeFromParent();
-    auto tip = art::box(art::MENU, engine::Size(200, 120), "");
-    tip->setName("itemTip");
-    tip->setPosition(380, 120);
-    auto putOn = makeButton("bag_item_tip_put_on", engine::Size(120, 44), "Put on", true,
-                            [this, grid] { equipWeaponFromGrid(grid); });
-    putOn->setPosition(100, 40);
-    tip->addChild(putOn);
-    s_->bag->addChild(tip, 10);
-    s_->itemTip = tip;
-    registerNoviceNode("NOVICE_BAG_ITEM_TIP_PUT_ON_BTN", putOn);
+    engine::NodePtr slot = grid >= 0 && static_cast<size_t>(grid) < s_->bagSlots.size()
+                               ? s_->bagSlots[static_cast<size_t>(grid)]
+                               : nullptr;
+    buildItemTip(slot, "Item", [this, grid] { equipWeaponFromGrid(grid); });
 }
 
 } // namespace sim

@@ -43,7 +43,4 @@ protocol::Body chargeRankList(const ChargeRankState& c);
 // SC_CHARGE_RANK_MY_RANK
 protocol::Body chargeRankMyRank(const ChargeRankState& c);
 
-// Price in diamonds of the next raid attempt after `bought` purchases today.
-std::uint32_t gveAttemptCost(std::uint32_t bought);
-
 } // namespace server::packets

@@ -171,6 +171,14 @@ public:
     void equipWeaponFromGrid(int grid = 20);
     bool weaponWorn() const;
 
+    // The native item tip (id 133, and a tap on a bag item): beside the node, with a put-on button for
+    // wearable items only; a touch outside it removes it. One tip at a time; null when none is shown.
+    engine::NodePtr showItemTip(const engine::NodePtr& beside, int tplid);
+    engine::NodePtr itemTip() const;
+    void closeItemTip();
+    // Wearable items: the equipment templates' id range.
+    static bool isWearable(int tplid);
+
     // Answers of the yes/no questions.
     void setFlag(NativeFlag flag, bool value);
     bool flag(NativeFlag flag) const;
@@ -268,6 +276,8 @@ private:
     engine::NodePtr buildWindow(WindowsType type, float scale);
     void openBuildingMenu(protocol::BuildingType type);
     void openItemTip(int grid);
+    engine::NodePtr buildItemTip(const engine::NodePtr& beside, const std::string& caption,
+                                 std::function<void()> putOn);
     engine::NodePtr makeButton(const std::string& name, const engine::Size& size, const std::string& caption,
                                bool centred, std::function<void()> onTap, bool closeStyle = false);
 

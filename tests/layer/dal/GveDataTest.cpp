@@ -157,10 +157,10 @@ TEST_F(ModelScenario, BuyingAttemptsPassesTheServersResultCode) {
     std::vector<int> results;
     GVE::evtBuyCount.attachRaw([&](uint8_t r) { results.push_back(r); });
 
-    p.character.wallet.diamond = 5;
-    p.character.wallet.diamondBind = 6; // 11 >= 10, the first price
+    p.character.wallet.diamond = 9;
+    p.character.wallet.diamondBind = 12; // 21 >= 20, the first price
     GVE::buyCount();
-    GVE::buyCount(); // 20 needed, 1 left
+    GVE::buyCount(); // 30 needed, 1 left
     ASSERT_TRUE(pump([&] { return results.size() == 2; }));
     p.gve.buyCount = p.gve.buyLimit;
     GVE::buyCount();

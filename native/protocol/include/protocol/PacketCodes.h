@@ -176,6 +176,11 @@ enum class PropType : std::uint8_t { BOX = 1, TOKEN = 2, GEMSTONE = 3, CARD = 4,
 enum class EquipPositionType : std::uint8_t { WEAPON = 1 };
 enum class ResourceType : std::uint8_t { DIAMOND = 1 };
 
+// Price of one more guild-raid attempt, in diamonds, after `bought` attempts bought today: what the native
+// game quotes for the cost key below and what the server charges. 20, then 10 more per attempt, at most 200.
+inline constexpr int GVE_ATTEMPT_COST_KEY = 45;
+constexpr std::uint32_t gveAttemptCost(std::uint32_t bought) { return bought >= 18 ? 200u : 20u + 10u * bought; }
+
 // The enumerations' underlying number, for packet bodies and bridge arguments.
 template <class E> constexpr auto toWire(E e) { return static_cast<std::underlying_type_t<E>>(e); }
 
