@@ -11,7 +11,9 @@
 // event again (the inner walk starts from the first handler, the outer one then goes on after the handler it
 // was calling). Handlers are removed by identity, never by position, so nested walks cannot make a walk drop
 // or skip the wrong handler. A once handler is spent before its callback runs: it is called at most once,
-// also when its callback raises or re-triggers the event.
+// also when its callback raises or re-triggers the event. A walk hands every handler its own copy of the
+// arguments, taken when the walk starts: callers trigger with model state (a record, an optional's value),
+// and a handler that changes or resets that state must not change what the handlers after it see.
 #pragma once
 
 #include "engine/Error.h"
@@ -21,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -66,6 +69,7 @@ public:
     // Calls the live handlers in attach order. An exception from a callback leaves the walk (and reaches the
     // guard of whoever entered the layer); the list stays consistent.
     void trigger(const Args&... args) {
+        const std::tuple<std::decay_t<Args>...> held(args...);
         std::shared_ptr<State> state = state_; // the event may be destroyed by a handler
         uint64_t lastSeq = 0;
         bool first = true;
@@ -87,7 +91,7 @@ public:
                 h->spent = true;
                 state->remove(h);
             }
-            bool stop = h->callback(args...);
+            bool stop = std::apply(h->callback, held);
             if (h->observer && !h->observer->isExist()) state->remove(h);
             if (stop) break;
         }

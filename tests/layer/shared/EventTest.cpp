@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,32 @@ TEST(Event, OnceAndEverHandlersInAttachOrderWithTheSameArguments) {
     evt.trigger(2, "b");
     EXPECT_EQ(calls, (Calls{"ever1:1a", "once:1a", "ever2:1a", "ever1:2b", "ever2:2b"}));
     EXPECT_EQ(evt.handlerCount(), 2u);
+}
+
+// Models trigger with their own state. Handlers that change or reset it do not change what later handlers of
+// the same walk are given.
+TEST(Event, EveryHandlerOfAWalkGetsTheTriggeredValuesWhateverHandlersDo) {
+    std::optional<std::vector<std::string>> record = std::vector<std::string>{"a", "b"};
+    Event<std::vector<std::string>, int> evt;
+    int count = 7;
+    Calls seen;
+    auto look = [&](const std::vector<std::string>& v, int n) {
+        std::string s;
+        for (const auto& x : v) s += x;
+        seen.push_back(s + std::to_string(n));
+    };
+    evt.attachRaw([&](const std::vector<std::string>& v, int n) {
+        look(v, n);
+        record->assign(100, "changed");
+        count = 0;
+    });
+    evt.attachRaw([&](const std::vector<std::string>& v, int n) {
+        look(v, n);
+        record.reset();
+    });
+    evt.attachRaw(look);
+    evt.trigger(*record, count);
+    EXPECT_EQ(seen, (Calls{"ab7", "ab7", "ab7"}));
 }
 
 TEST(Event, NodeBoundHandlers) {
