@@ -66,6 +66,9 @@ void TemplateLoader::initDatabase() {
     openDatabase();
     std::string reason;
     if (!TemplateStore::createTable(*state().db, reason)) {
+        // The file is no usable database. A kept handle would go on serving its cached pages, so a good file
+        // put in its place would fail until a restart: this failure alone closes the handle.
+        closeDatabase();
         throw engine::TracedError("init database fail" + reason);
     }
 }

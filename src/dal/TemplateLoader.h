@@ -121,7 +121,8 @@ public:
     // The start, run by the server link on every connect before every other model: opens the database
     // (creating the table when missing), reads the dialogue file, the rank rewards, the text table, the
     // raids, the items and the misc record, then closes the database. Any failure throws and leaves the
-    // remaining steps undone (the database then stays open for the next start).
+    // remaining steps undone (the database then stays open for the next start, except after "init database
+    // fail": a file that is no usable database is closed, so a repaired one is read at the next start).
     static void onInit();
 
     // Steps of the start, in their order of use.

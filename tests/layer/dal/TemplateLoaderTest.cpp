@@ -15,6 +15,9 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 std::string errorOf(const std::function<void()>& fn) {
@@ -300,6 +303,35 @@ TEST_F(TemplateLoaderTest, InitFailWhenTheFileIsNoDatabase) {
     const std::string err = errorOf([] { TemplateLoader::onInit(); });
     EXPECT_TRUE(startsWith(err, "init database fail")) << err;
     EXPECT_TRUE(DramaFile::dramas().empty());
+}
+
+// A file with a database header over garbage pages fails with "init database fail". The handle is closed on
+// that failure, so a good file copied over it or renamed in its place is read by the next start.
+TEST_F(TemplateLoaderTest, DatabaseRepairedAfterAnInitFailIsReadByTheNextStart) {
+    for (bool renamedIn : {false, true}) {
+        SCOPED_TRACE(renamedIn ? "renamed in" : "copied over");
+        std::filesystem::remove_all(dbFolder());
+        writeAll();
+        const std::string good = writable() + "/good.db";
+        std::filesystem::copy_file(dbPath(), good, std::filesystem::copy_options::overwrite_existing);
+        std::string bytes;
+        {
+            std::ifstream in(dbPath(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_GT(bytes.size(), 100u);
+        std::fill(bytes.begin() + 100, bytes.end(), '\x5a'); // header kept, every page garbage
+        std::ofstream(dbPath(), std::ios::binary | std::ios::trunc) << bytes;
+
+        const std::string err = errorOf([] { TemplateLoader::onInit(); });
+        EXPECT_TRUE(startsWith(err, "init database fail")) << err;
+        EXPECT_FALSE(TemplateLoader::isDatabaseOpen());
+
+        if (renamedIn) std::filesystem::rename(good, dbPath());
+        else std::filesystem::copy_file(good, dbPath(), std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(errorOf([] { TemplateLoader::onInit(); }), "");
+        EXPECT_EQ(TemplateLoader::gves().size(), 2u);
+    }
 }
 
 // An error stops the start at its step: the later steps do not run, the database stays open and the next
