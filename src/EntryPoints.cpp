@@ -3,6 +3,7 @@
 
 #include "dal/FrontServer.h"
 #include "dal/Novice.h"
+#include "script/LevelScripts.h"
 
 #include "native/Hooks.h"
 
@@ -15,6 +16,13 @@ void registerAll() {
     hooks.evtNickName = [] { Novice::evtNickName.trigger(); };
     hooks.evtClickBuildingBarrack = [] { Novice::evtClickBuildingBarrack.trigger(); };
     hooks.evtHoroscopeBagUpdate = [] { Novice::evtHoroscopeBagUpdate.trigger(); };
+    hooks.loadLevelScript = [](const std::string& name) { LevelScripts::loadLevelScript(name); };
+    hooks.map_onEnter = [] { LevelScripts::map_onEnter(); };
+    hooks.map_onBeforeAttack = [](int monsterId, int id) { return LevelScripts::map_onBeforeAttack(monsterId, id); };
+    hooks.map_onTalkWithNpc = [](int npcId, int id) { LevelScripts::map_onTalkWithNpc(npcId, id); };
+    hooks.game_onCreatureHpChange = [](int ct, int id, double percent, int team) {
+        LevelScripts::game_onCreatureHpChange(ct, id, percent, team);
+    };
 }
 
 } // namespace EntryPoints

@@ -6,6 +6,7 @@
 #include "DebugWindow.h"
 #include "ScriptBridge.h"
 #include "lang/Language.h"
+#include "script/LevelScripts.h"
 
 #include "engine/Director.h"
 #include "engine/Error.h"
@@ -39,6 +40,7 @@ void main() {
     director->setAnimationInterval(1.0 / 60.0);
     // The language setting (English unless the host chose another) picks the table.
     Localization::setup();
+    LevelScripts::init();
 }
 
 } // namespace Main
