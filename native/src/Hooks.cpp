@@ -1,4 +1,4 @@
-// The layer's process-wide entry table.
+// The layer's process-wide entry table and the tracer that watches calls through it.
 #include "native/Hooks.h"
 
 namespace native {
@@ -9,5 +9,15 @@ LayerHooks& layerHooks() {
 }
 
 void resetLayerHooks() { layerHooks() = LayerHooks{}; }
+
+namespace {
+HookTracer& tracerSlot() {
+    static HookTracer tracer;
+    return tracer;
+}
+} // namespace
+
+void setHookTracer(HookTracer tracer) { tracerSlot() = std::move(tracer); }
+const HookTracer& hookTracer() { return tracerSlot(); }
 
 } // namespace native

@@ -127,6 +127,10 @@ std::vector<protocol::Value> Packet::readValues(const std::vector<protocol::Wire
     });
 }
 
+protocol::Value Packet::readAny() {
+    return guarded([&] { return reader_.readAny(); });
+}
+
 void Packet::validate() const {
     try {
         protocol::validateFields(bytes_.data(), bytes_.size());

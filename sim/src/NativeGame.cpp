@@ -313,12 +313,14 @@ std::vector<BridgeCall> NativeGame::callsOf(ScriptFunType id) const {
     return out;
 }
 void NativeGame::clearCalls() { s_->calls.clear(); }
+void NativeGame::setCallObserver(CallObserver observer) { s_->callObserver = std::move(observer); }
 
 native::BridgeValue NativeGame::callBridge(ScriptFunType id, const native::BridgeArgs& args) {
     if (!isScriptFunType(static_cast<int>(id)))
         throw engine::TracedError("g_CppFun: unknown function id " + std::to_string(static_cast<int>(id)));
     size_t index = s_->calls.size();
     s_->calls.push_back(BridgeCall{id, args, {}});
+    if (s_->callObserver) s_->callObserver(s_->calls.back(), false);
     native::BridgeValue result;
     auto it = s_->overrides.find(id);
     if (it != s_->overrides.end()) {
@@ -328,6 +330,7 @@ native::BridgeValue NativeGame::callBridge(ScriptFunType id, const native::Bridg
         result = nativeAnswer(id, args);
     }
     if (index < s_->calls.size()) s_->calls[index].result = result;
+    if (s_->callObserver) s_->callObserver(BridgeCall{id, args, result}, true);
     return result;
 }
 

@@ -121,6 +121,7 @@ struct NativeGame::State {
 
     std::map<ScriptFunType, Answer> overrides;
     std::vector<BridgeCall> calls;
+    NativeGame::CallObserver callObserver;
 
     WindowRecord* findWindow(WindowsType type) {
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)

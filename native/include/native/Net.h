@@ -58,6 +58,8 @@ public:
     std::vector<Record> readArray(const std::vector<ArrayField>& fields);
     // The next fields, one of each given type, in order.
     std::vector<protocol::Value> readValues(const std::vector<protocol::WireType>& types);
+    // The next field, whatever its type (traces and logs that show a packet whole).
+    protocol::Value readAny();
 
     bool atEnd() const { return reader_.atEnd(); }
     std::size_t remaining() const { return reader_.remaining(); }

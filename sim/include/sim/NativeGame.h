@@ -239,6 +239,9 @@ public:
     void overrideAnswer(ScriptFunType id, native::BridgeValue value);
     void clearOverride(ScriptFunType id);
     const std::vector<BridgeCall>& calls() const;
+    // Told of every bridge call twice: when it starts (no result yet, done false) and when it has its answer.
+    using CallObserver = std::function<void(const BridgeCall& call, bool done)>;
+    void setCallObserver(CallObserver observer);
     std::vector<BridgeCall> callsOf(ScriptFunType id) const;
     void clearCalls();
 

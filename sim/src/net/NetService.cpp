@@ -43,6 +43,11 @@ void NetService::poll() {
     io_.poll();
 }
 
+void NetService::runOne(std::chrono::microseconds limit) {
+    io_.restart();
+    io_.run_one_for(limit);
+}
+
 std::shared_ptr<TcpConnection> NetService::openGameConnection(const std::string& ip, const std::string& port,
                                                               native::ConnectionCallbacks callbacks) {
     if (game_) game_->close();

@@ -13,7 +13,7 @@ TEST_F(ModelScenario, StateUpdateSetsTheTimesAndEmptiesTheListWithoutAnEvent) {
     int fired = 0;
     ChargeRank::evtChargeRankInfosUpdate.attachRaw([&] { ++fired; });
     ChargeRank::refreshChargeRankInfos();
-    ASSERT_TRUE(pump([&] { return fired == 2; })); // the list, then the own amount
+    waitUntil("fired == 2", [&] { return fired == 2; }); // the list, then the own amount
     ASSERT_EQ(ChargeRank::getChargeRankInfos().size(), 3u);
     const uint16_t vsn = ChargeRank::_vsn;
 
@@ -35,9 +35,9 @@ TEST_F(ModelScenario, StateUpdateSetsTheTimesAndEmptiesTheListWithoutAnEvent) {
     localClock += 1000;
     EXPECT_EQ(ChargeRank::_openLeftTime, 30);
     // The next request still carries the version of the emptied list.
-    trace.clear();
+    driver->clearTrace();
     ChargeRank::refreshChargeRankInfos();
-    EXPECT_EQ(trace.back(), "send CS_CHARGE_RANK_LIST(" + std::to_string(vsn) + ")");
+    EXPECT_EQ(trace().back(), "send CS_CHARGE_RANK_LIST(" + std::to_string(vsn) + ")");
 }
 
 TEST_F(ModelScenario, StateUpdateWithAClosingNoClockCanHoldIsAnErrorAndChangesNothing) {
@@ -57,12 +57,12 @@ TEST_F(ModelScenario, StateUpdateWithAClosingNoClockCanHoldIsAnErrorAndChangesNo
 
 TEST_F(ModelScenario, ListReplyReplacesTheListInWireOrder) {
     connectAndLogin();
-    trace.clear();
+    driver->clearTrace();
     ChargeRank::refreshChargeRankInfos();
-    EXPECT_EQ(trace.back(), "send CS_CHARGE_RANK_LIST(0)");
+    EXPECT_EQ(trace().back(), "send CS_CHARGE_RANK_LIST(0)");
     int fired = 0;
     ChargeRank::evtChargeRankInfosUpdate.attachRaw([&] { ++fired; });
-    ASSERT_TRUE(pump([&] { return fired == 2; }));
+    waitUntil("fired == 2", [&] { return fired == 2; });
     const auto& want = player().chargeRank;
     const auto& got = ChargeRank::getChargeRankInfos();
     EXPECT_EQ(ChargeRank::_vsn, want.vsn);
@@ -91,7 +91,7 @@ TEST_F(ModelScenario, OwnAmountReplyChangesTheAmountAloneAndFiresTheSameEvent) {
     ChargeRank::refreshChargeRankInfos();
     int fired = 0;
     ChargeRank::evtChargeRankInfosUpdate.attachRaw([&] { ++fired; });
-    ASSERT_TRUE(pump([&] { return fired == 2; }));
+    waitUntil("fired == 2", [&] { return fired == 2; });
     const auto before = ChargeRank::getChargeRankInfos().size();
     pushToClient(protocol::SC_CHARGE_RANK_MY_RANK,
                  {{WireType::UINT, 4u}, {WireType::UINT, 650u}, {WireType::UINT, 2u}});
@@ -107,7 +107,7 @@ TEST_F(ModelScenario, AnonymitySwitchReachesTheServer) {
     connectAndLogin();
     const uint16_t vsn = p.chargeRank.vsn;
     ChargeRank::setIsAnonymous(true);
-    EXPECT_EQ(trace.back(), "send CS_CHARGE_RANK_VISIABLE(1)");
+    EXPECT_EQ(trace().back(), "send CS_CHARGE_RANK_VISIABLE(1)");
     awaitRequests(protocol::CS_CHARGE_RANK_VISIABLE);
     EXPECT_TRUE(p.chargeRank.anonymous);
     EXPECT_TRUE(p.chargeRank.entries.back().isAnonymous);

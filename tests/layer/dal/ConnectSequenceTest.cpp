@@ -77,7 +77,8 @@ TEST_F(ModelScenario, ConnectInitialisesTheModelsInOrderThenFiresTheConnectEvent
 
 TEST_F(ModelScenario, BindToTheGamesConnectionRunsTheSameSequence) {
     sim::net::NetService::instance().openGameConnection("127.0.0.1", port());
-    ASSERT_TRUE(pump([] { return sim::net::NetService::instance().gameConnection()->isConnected(); }));
+    waitUntil("sim::net::NetService::instance().gameConnection()->isConnected()",
+              [] { return sim::net::NetService::instance().gameConnection()->isConnected(); });
     // Already up: the models are initialised within the call.
     FrontServer::bindToExist();
     EXPECT_TRUE(FrontServer::isConnected());
@@ -140,14 +141,14 @@ TEST_F(ModelScenario, DroppedConnectionAndReconnectionLoseNothing) {
     bool closed = false;
     FrontServer::evtOnClose.attachRaw([&] { closed = true; });
     server->dropPlayer(kUser);
-    ASSERT_TRUE(pump([&] { return closed; }));
+    waitUntil("closed", [&] { return closed; });
     EXPECT_FALSE(FrontServer::isConnected());
     EXPECT_FALSE(FrontServer::hasConnection());
 
     // While down: nothing goes out and the models keep what they hold.
-    trace.clear();
+    driver->clearTrace();
     Novice::completeWeakNovice(Novice::WeakNoviceType::MAZE);
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(trace().empty());
     EXPECT_EQ(Novice::currStep, stepAfter);
 
     // Fresh client-side values prove that the server's pushes bring the state back.

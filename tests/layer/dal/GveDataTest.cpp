@@ -41,7 +41,7 @@ TEST_F(ModelScenario, WindowReplyStoresAbsoluteTimesAndFiresOnlyEnterGVE) {
     GVE::evtProgressInfo.attachRaw([&](const gve::GVEProgressInfo&) { ++progress; });
 
     GVE::enterGVE();
-    ASSERT_TRUE(pump([&] { return enter == 1; }));
+    waitUntil("enter == 1", [&] { return enter == 1; });
     EXPECT_EQ(progress, 0);
     ASSERT_TRUE(GVE::GVEInfo.has_value());
     const auto& info = *GVE::GVEInfo;
@@ -87,13 +87,13 @@ TEST_F(ModelScenario, AttackStartsTheBattleAndTheProgressUpdateCarriesNoKiller) 
     connectAndLogin();
     player().gve.waves[0].progress = 50;
     GVE::enterGVE();
-    ASSERT_TRUE(pump([] { return GVE::GVEInfo.has_value(); }));
+    waitUntil("GVE::GVEInfo.has_value()", [] { return GVE::GVEInfo.has_value(); });
     int started = 0;
     std::optional<gve::GVEProgressInfo> got;
     GVE::evtGameStart.attachRaw([&] { ++started; });
     GVE::evtProgressInfo.attachRaw([&](const gve::GVEProgressInfo& p) { got = p; });
     GVE::attack(0);
-    ASSERT_TRUE(pump([&] { return got.has_value(); }));
+    waitUntil("got.has_value()", [&] { return got.has_value(); });
     EXPECT_EQ(started, 1);
     ASSERT_EQ(got->single_progress.size(), 3u);
     EXPECT_TRUE(got->single_progress[0].isclear);
@@ -120,12 +120,13 @@ TEST_F(ModelScenario, ClearingEveryWaveLetsThePlayerClaimOneChest) {
     for (auto& w : g.waves) w = {w.wave_id, true, 1, "x", 100};
     g.waves[2] = {2, false, 0, "", 50};
     GVE::attack(2);
-    ASSERT_TRUE(pump([] { return GVE::progressInfo && GVE::progressInfo->IsAllClear; }));
+    waitUntil("GVE::progressInfo && GVE::progressInfo->IsAllClear",
+              [] { return GVE::progressInfo && GVE::progressInfo->IsAllClear; });
 
     std::vector<size_t> lists;
     GVE::evtChestListResponse.attachRaw([&](const std::vector<gve::chestInfo>& l) { lists.push_back(l.size()); });
     GVE::enterChestList();
-    ASSERT_TRUE(pump([&] { return lists.size() == 1; }));
+    waitUntil("lists.size() == 1", [&] { return lists.size() == 1; });
     ASSERT_TRUE(GVE::chestInfoList.has_value());
     ASSERT_EQ(GVE::chestInfoList->size(), 5u);
     EXPECT_FALSE(GVE::hasRewardByUid(Character::info.uid));
@@ -137,13 +138,13 @@ TEST_F(ModelScenario, ClearingEveryWaveLetsThePlayerClaimOneChest) {
     GVE::evtSelectChest.attachRaw([&](bool ok) { claims.push_back(ok); });
     GVE::selectChestId(id);
     GVE::selectChestId(id);
-    ASSERT_TRUE(pump([&] { return claims.size() == 2; }));
+    waitUntil("claims.size() == 2", [&] { return claims.size() == 2; });
     EXPECT_EQ(claims, (std::vector<bool>{true, false}));
     // The claim changes no held record until the next replies.
     EXPECT_FALSE((*GVE::chestInfoList)[1].is_open);
     GVE::enterChestList();
     GVE::enterGVE();
-    ASSERT_TRUE(pump([&] { return lists.size() == 2 && GVE::GVEInfo; }));
+    waitUntil("lists.size() == 2 && GVE::GVEInfo", [&] { return lists.size() == 2 && GVE::GVEInfo; });
     EXPECT_TRUE((*GVE::chestInfoList)[1].is_open);
     EXPECT_EQ((*GVE::chestInfoList)[1].owener_uid, Character::info.uid);
     EXPECT_EQ(GVE::GVEInfo->chest_id, id);
@@ -161,10 +162,10 @@ TEST_F(ModelScenario, BuyingAttemptsPassesTheServersResultCode) {
     p.character.wallet.diamondBind = 12; // 21 >= 20, the first price
     GVE::buyCount();
     GVE::buyCount(); // 30 needed, 1 left
-    ASSERT_TRUE(pump([&] { return results.size() == 2; }));
+    waitUntil("results.size() == 2", [&] { return results.size() == 2; });
     p.gve.buyCount = p.gve.buyLimit;
     GVE::buyCount();
-    ASSERT_TRUE(pump([&] { return results.size() == 3; }));
+    waitUntil("results.size() == 3", [&] { return results.size() == 3; });
     barrier();
     EXPECT_EQ(results, (std::vector<int>{0, 1, 2}));
     // The successful purchase pushed the wallet: bound diamonds go first.
@@ -177,13 +178,13 @@ TEST_F(ModelScenario, OnlyTheChairmanChangesTomorrowsRaid) {
     std::vector<bool> results;
     GVE::evtChangeTarget.attachRaw([&](bool ok) { results.push_back(ok); });
     GVE::changeTaget(2);
-    ASSERT_TRUE(pump([&] { return results.size() == 1; }));
+    waitUntil("results.size() == 1", [&] { return results.size() == 1; });
     player().guild->chairmanId = 4242;
     GVE::changeTaget(3);
-    ASSERT_TRUE(pump([&] { return results.size() == 2; }));
+    waitUntil("results.size() == 2", [&] { return results.size() == 2; });
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
     EXPECT_EQ(player().gve.tomorrowId, 2u);
-    EXPECT_EQ(trace.back(), "send CS_GVE_CHANGE_TARGET(3)");
+    EXPECT_EQ(trace().back(), "send CS_GVE_CHANGE_TARGET(3)");
 }
 
 TEST_F(ModelScenario, RankingsAreStoredByKindAndAskedForWithTheirVersion) {
@@ -193,10 +194,10 @@ TEST_F(ModelScenario, RankingsAreStoredByKindAndAskedForWithTheirVersion) {
     GVE::evtRank.attachRaw([&] { ++ranks; });
     GVE::evtMyRank.attachRaw([&](uint8_t k) { mine.push_back(k); });
 
-    trace.clear();
+    driver->clearTrace();
     GVE::updateRankInfo(kServer);
-    EXPECT_EQ(trace.back(), "send CS_GVE_RANGE_FETCH(0," + std::to_string(kServer) + ")");
-    ASSERT_TRUE(pump([&] { return mine.size() == 1; }));
+    EXPECT_EQ(trace().back(), "send CS_GVE_RANGE_FETCH(0," + std::to_string(kServer) + ")");
+    waitUntil("mine.size() == 1", [&] { return mine.size() == 1; });
     const auto& sr = player().gve.serverRank;
     EXPECT_EQ(GVE::rankServer.vsn, sr.vsn);
     EXPECT_EQ(GVE::rankServer.type, kServer);
@@ -211,10 +212,11 @@ TEST_F(ModelScenario, RankingsAreStoredByKindAndAskedForWithTheirVersion) {
     EXPECT_EQ(mine, (std::vector<int>{kServer}));
 
     GVE::updateRankInfo(kServer);
-    EXPECT_EQ(trace.back(), "send CS_GVE_RANGE_FETCH(" + std::to_string(sr.vsn) + "," + std::to_string(kServer) + ")");
+    EXPECT_EQ(trace().back(),
+              "send CS_GVE_RANGE_FETCH(" + std::to_string(sr.vsn) + "," + std::to_string(kServer) + ")");
     GVE::updateRankInfo(kGuild);
-    EXPECT_EQ(trace.back(), "send CS_GVE_RANGE_FETCH(0," + std::to_string(kGuild) + ")");
-    ASSERT_TRUE(pump([&] { return mine.size() == 3; }));
+    EXPECT_EQ(trace().back(), "send CS_GVE_RANGE_FETCH(0," + std::to_string(kGuild) + ")");
+    waitUntil("mine.size() == 3", [&] { return mine.size() == 3; });
     EXPECT_EQ(GVE::rankGuild.rank_list.size(), player().gve.guildRank.entries.size());
 
     // A kind that is neither is stored nowhere; both events still fire.
@@ -231,16 +233,16 @@ TEST_F(ModelScenario, RankingsAreStoredByKindAndAskedForWithTheirVersion) {
 
 TEST_F(ModelScenario, RaidRequestsCarryTheirFields) {
     connectAndLogin();
-    trace.clear();
+    driver->clearTrace();
     GVE::enterGVE();
     GVE::enterChestList();
     GVE::selectChestId(7);
     GVE::changeTaget(2);
     GVE::attack(1);
     GVE::buyCount();
-    EXPECT_EQ(trace, (std::vector<std::string>{"send CS_GVE_OPEN_WINDOW()", "send CS_GVE_CHEST_LIST()",
-                                               "send CS_GVE_SELECT_CHEST_ID(7)", "send CS_GVE_CHANGE_TARGET(2)",
-                                               "send CS_GVE_ATTACK(1)", "send CS_GVE_BUY_COUNT()"}));
+    EXPECT_EQ(trace(), (std::vector<std::string>{"send CS_GVE_OPEN_WINDOW()", "send CS_GVE_CHEST_LIST()",
+                                                 "send CS_GVE_SELECT_CHEST_ID(7)", "send CS_GVE_CHANGE_TARGET(2)",
+                                                 "send CS_GVE_ATTACK(1)", "send CS_GVE_BUY_COUNT()"}));
 }
 
 TEST_F(ModelScenario, CurrentRaidAndPrerequisitesFromTheTemplates) {

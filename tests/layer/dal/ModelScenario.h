@@ -3,8 +3,9 @@
 // simulated native game as the bridge's host; a template database built from res/templates under a
 // writable directory of the test's own; an injectable local clock; captured log lines and errors.
 //
-//   test --(FrontServer / models)--> RecordingConnection --> sim TcpConnection ==TCP==> FrontServerSim
-//   trace: every packet the layer sends, and every bridge call a test chooses to trace, in order
+//   test --(FrontServer / models)--> driver's recording connection --> sim TcpConnection ==TCP==> FrontServerSim
+//   trace(): every packet the layer sends, every bridge call a test chooses to trace and the test's own notes,
+//   in order (the driver's trace, narrowed to those)
 #pragma once
 
 #include "dal/Character.h"
@@ -13,59 +14,25 @@
 
 #include "server/FrontServerSim.h"
 #include "server/ModelPackets.h"
+#include "driver/Driver.h"
 #include "sim/NativeGame.h"
 #include "sim/net/NetService.h"
 
-#include <engine/Director.h>
-#include <engine/Error.h>
-#include <engine/FileUtils.h>
-#include <engine/HttpClient.h>
-#include <engine/Log.h>
-#include <engine/UserDefault.h>
+#include "engine/Director.h"
+#include "engine/Error.h"
+#include "engine/FileUtils.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-namespace scenario {
-
-// Readable form of a sent packet: "CS_GUIDE_SET_STEP(23)", "CS_LOGIN(dev,hero,***,...)" never shows a token.
-inline std::string describe(protocol::PacketCode code, const protocol::Body& body) {
-    std::string s = protocol::packetCodeName(code) + "(";
-    for (size_t i = 0; i < body.values().size(); ++i) {
-        if (i) s += ",";
-        const auto& v = body.values()[i];
-        if (code == protocol::CS_LOGIN && i == 2) s += "***";
-        else if (protocol::typeOf(v) == protocol::WireType::STRING) s += protocol::valueAsString(v);
-        else s += std::to_string(protocol::valueAsInt(v));
-    }
-    return s + ")";
-}
-
-// Hands every packet to the real connection and notes it in the trace first.
-class RecordingConnection : public native::Connection {
-public:
-    RecordingConnection(native::ConnectionPtr inner, std::vector<std::string>* trace)
-        : inner_(std::move(inner)), trace_(trace) {}
-    void send(protocol::PacketCode code, const protocol::Body& body) override {
-        trace_->push_back("send " + describe(code, body));
-        inner_->send(code, body);
-    }
-    bool isConnected() const override { return inner_->isConnected(); }
-    void close() override { inner_->close(); }
-
-private:
-    native::ConnectionPtr inner_;
-    std::vector<std::string>* trace_;
-};
-
-} // namespace scenario
 
 class ModelScenario : public ::testing::Test {
 protected:
@@ -91,18 +58,9 @@ protected:
 
         game = std::make_unique<sim::NativeGame>();
         sim::net::NetService::instance().install();
-        const native::ConnectionModules real = native::connectionModules();
-        native::ConnectionModules recorded;
-        recorded.client = [this, real](const std::string& ip, const std::string& port,
-                                       native::ConnectionCallbacks cbs) {
-            return std::make_shared<scenario::RecordingConnection>(real.client(ip, port, std::move(cbs)), &trace);
-        };
-        recorded.dal = [this, real](native::ConnectionCallbacks cbs) -> native::ConnectionPtr {
-            auto inner = real.dal(std::move(cbs));
-            if (!inner) return nullptr;
-            return std::make_shared<scenario::RecordingConnection>(inner, &trace);
-        };
-        native::setConnectionModules(recorded);
+        driver = std::make_unique<driver::Driver>(*game);
+        driver->traceOnly({driver::TraceKind::SEND, driver::TraceKind::NOTE});
+        driver->waitForNetworkWhenIdle();
 
         server = std::make_unique<server::FrontServerSim>();
         server->setClock([this] { return serverClock; });
@@ -114,6 +72,7 @@ protected:
     }
 
     void TearDown() override {
+        driver.reset();
         sim::net::NetService::instance().uninstall();
         engine::HttpClient::destroyInstance();
         server.reset();
@@ -128,16 +87,13 @@ protected:
     std::string writable() const { return (root_ / "writable").string(); }
     std::string port() const { return std::to_string(server->port()); }
 
-    // Runs frames until the condition holds; false when it never did. Loopback delivery may lag behind the
-    // frames on a loaded machine, so the bound is generous wall time (spent only by a failing test).
-    bool pump(const std::function<bool()>& until, std::chrono::seconds limit = std::chrono::seconds(30)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!until()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine::Director::getInstance()->stepFrame();
-        }
-        return true;
+    // Runs frames until the condition holds; the test fails naming `what` when it never does. Between idle
+    // frames the driver waits a little for network input, so a slow loopback costs wall time, not frames.
+    static constexpr int kNetworkFrameBound = 6000;
+    void waitUntil(const std::string& what, const std::function<bool()>& condition) {
+        driver->waitUntil(what, condition, kNetworkFrameBound);
     }
+    const std::vector<std::string>& trace() const { return driver->trace(); }
 
     // Opens the link's own connection and waits for the connect sequence.
     void connect() {
@@ -146,7 +102,7 @@ protected:
             done = true;
             ok = success;
         });
-        ASSERT_TRUE(pump([&] { return done; })) << "no connect outcome";
+        waitUntil("the connect outcome", [&] { return done; });
         ASSERT_TRUE(ok);
     }
 
@@ -154,7 +110,7 @@ protected:
     void login(const std::string& user = kUser) {
         std::optional<int> code;
         Character::login("dev", user, "s3cret-token", 4, [&](uint8_t c) { code = c; });
-        ASSERT_TRUE(pump([&] { return code.has_value(); })) << "no login answer";
+        waitUntil("the login answer", [&] { return code.has_value(); });
         ASSERT_EQ(*code, 0);
         barrier();
     }
@@ -178,24 +134,19 @@ protected:
         bool got = false;
         FrontServer::receiveOnce(protocol::SC_PING, [&got](native::Packet&) { got = true; });
         pushToClient(protocol::SC_PING, {{protocol::WireType::UINT, 7u}});
-        ASSERT_TRUE(pump([&] { return got; })) << "barrier not reached";
+        waitUntil("the barrier ping", [&] { return got; });
     }
 
     // Waits until the server has received `count` requests of that code.
     void awaitRequests(protocol::PacketCode code, size_t count = 1) {
-        ASSERT_TRUE(pump([&] { return server->requestsOf(code).size() >= count; }))
-            << "server never got " << protocol::packetCodeName(code);
+        waitUntil("the server to get " + std::to_string(count) + " " + protocol::packetCodeName(code),
+                  [&] { return server->requestsOf(code).size() >= count; });
     }
 
     server::PlayerState& player(const std::string& user = kUser) { return server->player(user); }
 
-    // Traces a bridge id in order with the sent packets, answering as the native game would.
-    void traceBridge(ScriptFunType id) {
-        game->overrideAnswer(id, [this, id](const native::BridgeArgs& args) {
-            trace.push_back("bridge " + std::to_string(static_cast<int>(id)) + "(" + native::toString(args) + ")");
-            return game->nativeAnswer(id, args);
-        });
-    }
+    // Traces a bridge id in order with the sent packets.
+    void traceBridge(ScriptFunType id) { driver->traceBridge(id); }
 
     bool logged(const std::string& line) const {
         for (const auto& l : engine::Log::captured())
@@ -210,10 +161,10 @@ protected:
 
     int64_t localClock = 1'700'000'000;
     int64_t serverClock = 1'800'000'000;
-    std::vector<std::string> trace;
     std::vector<std::string> errors;
     std::vector<std::string> serverLog;
     std::unique_ptr<sim::NativeGame> game;
+    std::unique_ptr<driver::Driver> driver;
     std::unique_ptr<server::FrontServerSim> server;
     std::filesystem::path root_;
 };

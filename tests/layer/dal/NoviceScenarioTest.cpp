@@ -35,7 +35,7 @@ protected:
         barrier();
     }
     void traceStepEvent() {
-        Novice::evtStepUpdate.attachRaw([this] { trace.push_back("evtStepUpdate"); });
+        Novice::evtStepUpdate.attachRaw([this] { driver->note("evtStepUpdate"); });
     }
 };
 
@@ -63,7 +63,7 @@ TEST_F(NoviceScenario, StepPacketStoresTheStepOrEndAboveLevel15) {
     }
     EXPECT_TRUE(logged("update novice step"));
     // Nothing sent, fired or told to the native game.
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(trace().empty());
     EXPECT_TRUE(game->callsOf(ScriptFunType::NOVICE_SET_C_NVOICE_STEP).empty());
 }
 
@@ -76,7 +76,7 @@ TEST_F(NoviceScenario, StepPacketMaySetAnyStepAndBeyondTheEnd) {
     // At or beyond the end nothing moves.
     traceStepEvent();
     Novice::completeCurrentStep(true);
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(trace().empty());
     EXPECT_EQ(protocol::toWire(*Novice::currStep), 200);
 }
 
@@ -91,7 +91,7 @@ TEST_F(NoviceScenario, FlagPacketRewritesTheBytesItCarriesOnly) {
     }
     EXPECT_TRUE(Novice::checkWeakNovice(20)); // beyond the last byte: kept
     EXPECT_FALSE(Novice::checkWeakNovice(21));
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(trace().empty());
 }
 
 TEST_F(NoviceScenario, FlagPacketAboveLevel26MarksAutoFightDone) {
@@ -113,9 +113,9 @@ TEST_F(NoviceScenario, FlagPacketAboveLevel26MarksAutoFightDone) {
         g_isTestMode = c.testMode;
         pushToClient(protocol::SC_GUIDE_UPDATE_FLAG,
                      flagBytes({0, 0, 0, c.autoFightDone ? uint8_t(0x04) : uint8_t(0)}));
-        trace.clear();
+        driver->clearTrace();
         barrier();
-        EXPECT_EQ(trace,
+        EXPECT_EQ(trace(),
                   c.expectSend ? std::vector<std::string>{"send CS_GUIDE_SET_FLAG(26)"} : std::vector<std::string>{});
         g_isTestMode = false;
         EXPECT_EQ(Novice::checkWeakNovice(WNT::AUTO_FIGHT), c.autoFightDone || c.expectSend);
@@ -145,11 +145,13 @@ TEST_F(NoviceScenario, CompletingTheLastStepTellsTheNativeGameThenTheServerThenT
     traceBridge(ScriptFunType::COMPLETE_LAST_FORCE_NOVICE);
     traceBridge(ScriptFunType::NOVICE_SET_C_NVOICE_STEP);
     traceStepEvent();
-    trace.clear();
+    driver->clearTrace();
 
     Novice::completeCurrentStep(true);
-    EXPECT_EQ(trace, (std::vector<std::string>{"bridge 50()", "send CS_GUIDE_SET_STEP(" + std::to_string(kEnd) + ")",
-                                               "evtStepUpdate", "bridge 35(" + std::to_string(kEnd) + ")"}));
+    EXPECT_EQ(trace(),
+              (std::vector<std::string>{"bridge COMPLETE_LAST_FORCE_NOVICE()",
+                                        "send CS_GUIDE_SET_STEP(" + std::to_string(kEnd) + ")", "evtStepUpdate",
+                                        "bridge NOVICE_SET_C_NVOICE_STEP(" + std::to_string(kEnd) + ")"}));
     EXPECT_EQ(Novice::currStep, ForceNoviceType::END);
     EXPECT_TRUE(game->lastForcedStepCompleted());
     EXPECT_EQ(game->forcedStepMirror(), kEnd);
@@ -157,9 +159,9 @@ TEST_F(NoviceScenario, CompletingTheLastStepTellsTheNativeGameThenTheServerThenT
     EXPECT_EQ(player().forcedStep, kEnd);
 
     // At the end: nothing at all.
-    trace.clear();
+    driver->clearTrace();
     Novice::completeCurrentStep(true);
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(trace().empty());
     EXPECT_EQ(Novice::currStep, ForceNoviceType::END);
 }
 
@@ -172,9 +174,12 @@ TEST_F(NoviceScenario, CompletingAStep) {
     };
     // From RESCUE (4) to RESCUE_BATTLE (5).
     const Case cases[] = {
-        {"send and fire", true, true, {"send CS_GUIDE_SET_STEP(5)", "evtStepUpdate", "bridge 35(5)"}},
-        {"no event", true, false, {"send CS_GUIDE_SET_STEP(5)", "bridge 35(5)"}},
-        {"no send", false, true, {"evtStepUpdate", "bridge 35(5)"}},
+        {"send and fire",
+         true,
+         true,
+         {"send CS_GUIDE_SET_STEP(5)", "evtStepUpdate", "bridge NOVICE_SET_C_NVOICE_STEP(5)"}},
+        {"no event", true, false, {"send CS_GUIDE_SET_STEP(5)", "bridge NOVICE_SET_C_NVOICE_STEP(5)"}},
+        {"no send", false, true, {"evtStepUpdate", "bridge NOVICE_SET_C_NVOICE_STEP(5)"}},
     };
     connectAtLevel(std::nullopt);
     traceBridge(ScriptFunType::COMPLETE_LAST_FORCE_NOVICE);
@@ -182,9 +187,9 @@ TEST_F(NoviceScenario, CompletingAStep) {
     traceStepEvent();
     for (const auto& c : cases) {
         Novice::currStep = ForceNoviceType::RESCUE;
-        trace.clear();
+        driver->clearTrace();
         Novice::completeCurrentStep(c.send, c.sendEvent);
-        EXPECT_EQ(trace, c.expected) << c.name;
+        EXPECT_EQ(trace(), c.expected) << c.name;
         EXPECT_EQ(Novice::currStep, ForceNoviceType::RESCUE_BATTLE) << c.name;
     }
 }
@@ -194,9 +199,10 @@ TEST_F(NoviceScenario, NativeGameHearsTheNewestStepWhenARunnerMovedItOn) {
     traceBridge(ScriptFunType::NOVICE_SET_C_NVOICE_STEP);
     Novice::currStep = ForceNoviceType::FIRST_CAMPAIGN;
     Novice::evtStepUpdate.attachRawOnce([] { Novice::completeCurrentStep(false, false); });
-    trace.clear();
+    driver->clearTrace();
     Novice::completeCurrentStep(false);
-    EXPECT_EQ(trace, (std::vector<std::string>{"bridge 35(3)", "bridge 35(3)"}));
+    EXPECT_EQ(trace(),
+              (std::vector<std::string>{"bridge NOVICE_SET_C_NVOICE_STEP(3)", "bridge NOVICE_SET_C_NVOICE_STEP(3)"}));
 }
 
 TEST_F(NoviceScenario, CompletingBeforeAnyStepDoesNothing) {
@@ -205,24 +211,24 @@ TEST_F(NoviceScenario, CompletingBeforeAnyStepDoesNothing) {
     traceBridge(ScriptFunType::NOVICE_SET_C_NVOICE_STEP);
     traceStepEvent();
     Novice::completeCurrentStep(true);
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(trace().empty());
     EXPECT_FALSE(Novice::currStep.has_value());
 }
 
 TEST_F(NoviceScenario, DoneFlagsGoToTheServerEveryTimeExceptForNoGuide) {
     connectAndLogin();
-    trace.clear();
+    driver->clearTrace();
     Novice::completeWeakNovice(WNT::NONE);
     Novice::completeWeakNovice(WNT::END);
     Novice::completeWeakNovice(std::nullopt);
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(trace().empty());
     EXPECT_FALSE(Novice::checkWeakNovice(WNT::NONE));
 
     Novice::completeWeakNovice(WNT::MAZE);
     Novice::completeWeakNovice(WNT::MAZE);
     Novice::completeWeakNovice(38);
-    EXPECT_EQ(trace, (std::vector<std::string>{"send CS_GUIDE_SET_FLAG(16)", "send CS_GUIDE_SET_FLAG(16)",
-                                               "send CS_GUIDE_SET_FLAG(38)"}));
+    EXPECT_EQ(trace(), (std::vector<std::string>{"send CS_GUIDE_SET_FLAG(16)", "send CS_GUIDE_SET_FLAG(16)",
+                                                 "send CS_GUIDE_SET_FLAG(38)"}));
     EXPECT_TRUE(Novice::checkWeakNovice(WNT::MAZE));
     awaitRequests(protocol::CS_GUIDE_SET_FLAG, 3);
     EXPECT_EQ(player().doneFlags, (std::set<uint16_t>{16, 38}));

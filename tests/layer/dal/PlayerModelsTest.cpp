@@ -101,7 +101,7 @@ TEST_F(ModelScenario, NicknameCallbackRunsOnceAndNotForAGoneNode) {
     auto holder = engine::Node::create();
     std::vector<int> codes;
     Character::setNickname("Aldric", holder, [&](uint8_t c) { codes.push_back(c); });
-    ASSERT_TRUE(pump([&] { return !codes.empty(); }));
+    waitUntil("!codes.empty()", [&] { return !codes.empty(); });
     barrier();
     EXPECT_EQ(codes, (std::vector<int>{0}));
     EXPECT_EQ(player().character.nickname, "Aldric");
@@ -109,7 +109,7 @@ TEST_F(ModelScenario, NicknameCallbackRunsOnceAndNotForAGoneNode) {
 
     // A refused name: the code is passed on unchanged.
     Character::setNickname("", holder, [&](uint8_t c) { codes.push_back(c); });
-    ASSERT_TRUE(pump([&] { return codes.size() == 2; }));
+    waitUntil("codes.size() == 2", [&] { return codes.size() == 2; });
     EXPECT_EQ(codes.back(), 1);
 
     // The node is gone before the answer: the callback is skipped.
@@ -127,16 +127,16 @@ TEST_F(ModelScenario, LoginAnswersGoToTheirOwnLogin) {
     // Without a connection: nothing is sent, nothing is queued, and no answer ever comes.
     std::vector<std::string> answers;
     Character::login("dev", kUser, "tok", 4, [&](uint8_t c) { answers.push_back("stale " + std::to_string(c)); });
-    EXPECT_TRUE(trace.empty());
+    EXPECT_TRUE(trace().empty());
     EXPECT_EQ(FrontServer::oneShotCount(protocol::SC_LOGIN_RESPONSE), 0u);
 
     connect();
     server->refuseLogins(3);
     Character::login("dev", kUser, "tok", 4, [&](uint8_t c) { answers.push_back("first " + std::to_string(c)); });
-    ASSERT_TRUE(pump([&] { return answers.size() == 1; }));
+    waitUntil("answers.size() == 1", [&] { return answers.size() == 1; });
     server->acceptLogins();
     Character::login("dev", kUser, "tok", 4, [&](uint8_t c) { answers.push_back("second " + std::to_string(c)); });
-    ASSERT_TRUE(pump([&] { return answers.size() == 2; }));
+    waitUntil("answers.size() == 2", [&] { return answers.size() == 2; });
     EXPECT_EQ(answers, (std::vector<std::string>{"first 3", "second 0"}));
 
     // The login request carries the build's settings.
@@ -162,12 +162,12 @@ TEST_F(ModelScenario, LoginAnswerOfADroppedSessionIsNotTakenByTheNextOne) {
     bool closed = false;
     FrontServer::evtOnClose.attachRawOnce([&] { closed = true; });
     server->dropAll();
-    ASSERT_TRUE(pump([&] { return closed; }));
+    waitUntil("closed", [&] { return closed; });
     server->releaseReplies(protocol::SC_LOGIN_RESPONSE);
 
     connect();
     Character::login("dev", kUser, "tok", 4, [&](uint8_t c) { answers.push_back("new " + std::to_string(c)); });
-    ASSERT_TRUE(pump([&] { return !answers.empty(); }));
+    waitUntil("!answers.empty()", [&] { return !answers.empty(); });
     barrier();
     EXPECT_EQ(answers, (std::vector<std::string>{"new 0"}));
 }
@@ -209,8 +209,8 @@ TEST_F(ModelScenario, SpellUpdateAndSkillBar) {
     EXPECT_EQ(Spell::m_spellPoint, 17);
 
     Spell::setBar(2, 1203);
-    EXPECT_EQ(trace.back(), "send CS_SPELLBAR_SET(2,1203)");
-    ASSERT_TRUE(pump([&] { return logged("技能条信息更新....."); }));
+    EXPECT_EQ(trace().back(), "send CS_SPELLBAR_SET(2,1203)");
+    waitUntil("logged(\"技能条信息更新.....\")", [&] { return logged("技能条信息更新....."); });
     EXPECT_EQ(player().spell.bar.at(2), 1203);
 }
 

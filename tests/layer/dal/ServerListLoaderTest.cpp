@@ -35,9 +35,10 @@ protected:
     // Waits for the server to have answered `requests` fetches and the client to have handled them.
     void fetch(size_t requests = 1) {
         ServerListLoader::reload();
-        ASSERT_TRUE(pump([&] {
-            return server->httpRequestCount() >= requests && engine::HttpClient::getInstance()->pendingCount() == 0;
-        }));
+        waitUntil(
+            "server->httpRequestCount() >= requests && engine::HttpClient::getInstance()->pendingCount() == 0", [&] {
+                return server->httpRequestCount() >= requests && engine::HttpClient::getInstance()->pendingCount() == 0;
+            });
     }
 
     std::string site;

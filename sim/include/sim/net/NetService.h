@@ -7,6 +7,7 @@
 
 #include <asio.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ public:
 
     // Runs every ready I/O handler (the frame poller calls it).
     void poll();
+    // Waits up to `limit` for one I/O handler to be ready and runs it: a driver awaiting the network calls it
+    // between frames, so that a loaded machine's slow loopback costs wall time, not game time.
+    void runOne(std::chrono::microseconds limit);
     asio::io_context& io() { return io_; }
 
     // Opens the native game's own connection, the one `dal` hands out.
