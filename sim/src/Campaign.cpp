@@ -34,9 +34,10 @@ const std::vector<Row>& rows() {
     return table;
 }
 
-// Campaign maps fit the window at the start: monsters in a row above the hero, NPCs in a row below them.
+// Campaign maps fit the window at the start: monsters in a row at the top, NPCs in a row below them, the
+// hero below the NPCs (clear of the dialogue box along the bottom).
 MapDef campaignMap(const Row& r) {
-    MapDef d{r.map, {}, {}, engine::Vec2(480, 90), false};
+    MapDef d{r.map, {}, {}, engine::Vec2(480, 190), false};
     std::vector<int> monsters = r.monsters, npcs = r.npcs;
     monsters.push_back(7000 + r.map);
     npcs.push_back(3000 + r.map);

@@ -1,9 +1,12 @@
 // Battles against map monsters in the simulated game: creatures with health that fall in steps on the driven
 // clock while the battle is not paused, each change reported to the level script, won at 0.
+#include "Art.h"
 #include "Campaign.h"
 #include "NativeGameState.h"
 
 #include "native/Hooks.h"
+
+#include "engine/Label.h"
 
 #include <algorithm>
 
@@ -22,6 +25,41 @@ std::vector<BattleCreature> NativeGame::battleCreatures() const {
 }
 void NativeGame::setBattleStepSeconds(float seconds) { s_->battleStepSeconds = std::max(seconds, 0.01f); }
 
+namespace {
+// Each creature stands on the battle ground with its health bar; the hero on the left, monsters on the right.
+void drawCreatures(const engine::NodePtr& ground, const std::vector<BattleCreature>& creatures) {
+    float monsterX = 600;
+    for (const BattleCreature& c : creatures) {
+        bool hero = c.kind == HERO_KIND;
+        auto body =
+            art::box(hero ? art::HERO : art::MONSTER, engine::Size(70, 90), hero ? "hero" : std::to_string(c.id));
+        body->setName("creature_" + std::to_string(c.kind) + "_" + std::to_string(c.id));
+        body->setPosition(hero ? 220.f : monsterX, 300);
+        if (!hero) monsterX += 130;
+        auto back = art::box(engine::Color4B{30, 30, 30, 255}, engine::Size(70, 8), "");
+        back->setPosition(0, 98);
+        body->addChild(back);
+        auto bar = art::box(engine::Color4B{90, 220, 90, 255}, engine::Size(70, 8), "");
+        bar->setName("health");
+        bar->setPosition(0, 98);
+        body->addChild(bar);
+        ground->addChild(body, 1);
+    }
+    auto paused = engine::Label::createWithSystemFont("Paused", "", 28);
+    paused->setName("paused");
+    paused->setPosition(480, 470);
+    paused->setVisible(false);
+    ground->addChild(paused, 2);
+}
+
+void showHealth(const engine::NodePtr& ground, const BattleCreature& c) {
+    if (!ground) return;
+    engine::NodePtr body = ground->getChildByName("creature_" + std::to_string(c.kind) + "_" + std::to_string(c.id));
+    engine::NodePtr bar = body ? body->getChildByName("health") : nullptr;
+    if (bar) bar->setContentSize(engine::Size(70.f * static_cast<float>(std::clamp(c.percent, 0.0, 100.0)) / 100, 8));
+}
+} // namespace
+
 void NativeGame::startBattle(int monsterId) {
     s_->gameType = s_->mapId == TUTORIAL_MAP ? protocol::GameType::NOVICE : protocol::GameType::STORY;
     s_->autoFightOffered = s_->gameType == protocol::GameType::STORY;
@@ -32,14 +70,19 @@ void NativeGame::startBattle(int monsterId) {
     for (int id : campaign::battleCompanions(monsterId)) s_->creatures.push_back({MONSTER_KIND, id, MONSTER_TEAM, 100});
     s_->creatures.push_back({HERO_KIND, HERO_ID, HERO_TEAM, 100});
     buildBattle();
+    drawCreatures(s_->battleLayer, s_->creatures);
 }
 
 void NativeGame::reportHealth(const BattleCreature& c) {
+    showHealth(s_->battleLayer, c);
     native::layerHooks().game_onCreatureHpChange(c.kind, c.id, c.percent, c.team);
 }
 
 void NativeGame::updateBattle(float dt) {
-    if (s_->screen != Screen::BATTLE || s_->creatures.empty() || s_->battlePaused) return;
+    if (s_->screen != Screen::BATTLE || s_->creatures.empty()) return;
+    if (engine::NodePtr paused = s_->battleLayer ? s_->battleLayer->getChildByName("paused") : nullptr)
+        paused->setVisible(s_->battlePaused);
+    if (s_->battlePaused) return;
     s_->battleClock += dt;
     if (s_->battleClock + 1e-6 < s_->battleStepSeconds) return;
     s_->battleClock = 0;
@@ -54,6 +97,7 @@ void NativeGame::updateBattle(float dt) {
         reportHealth(copy);
         if (s_->screen != Screen::BATTLE) return;
     }
+    if (engine::NodePtr paused = s_->battleLayer->getChildByName("paused")) paused->setVisible(s_->battlePaused);
     checkBattleWon();
 }
 
