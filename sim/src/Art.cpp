@@ -55,4 +55,46 @@ engine::LayerColorPtr button(const std::string& name, const engine::Color4B& col
     return node;
 }
 
+engine::NodePtr aroundOrigin(const std::string& name, const engine::Color4B& color, const engine::Size& size,
+                             const std::string& caption, std::function<void()> onTap) {
+    auto node = engine::Node::create();
+    node->setName(name);
+    node->setContentSize(size);
+    auto art = box(color, size, caption);
+    art->setPosition(-size.width / 2, -size.height / 2);
+    node->addChild(art);
+    auto hit = [raw = node.get()](engine::Vec2 world) {
+        engine::Vec2 p = raw->convertToNodeSpace(world);
+        const engine::Size& s = raw->getContentSize();
+        return p.x >= -s.width / 2 && p.y >= -s.height / 2 && p.x <= s.width / 2 && p.y <= s.height / 2;
+    };
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [raw = node.get(), hit](engine::Touch* t) {
+        return raw->isRunning() && visibleInTree(raw) && hit(t->getLocation());
+    };
+    listener->onTouchEnded = [hit, onTap = std::move(onTap)](engine::Touch* t) {
+        if (onTap && hit(t->getLocation())) onTap();
+    };
+    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node.get());
+    return node;
+}
+
+engine::LayerColorPtr draggable(const std::string& name, const engine::Color4B& color, const engine::Size& size,
+                                const std::string& caption, std::function<void(engine::Vec2)> onDrop) {
+    auto node = box(color, size, caption);
+    node->setName(name);
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    engine::Node* raw = node.get();
+    listener->onTouchBegan = [raw](engine::Touch* t) {
+        return raw->isRunning() && visibleInTree(raw) && inside(raw, t->getLocation());
+    };
+    listener->onTouchEnded = [raw, onDrop = std::move(onDrop)](engine::Touch* t) {
+        if (onDrop && !inside(raw, t->getLocation())) onDrop(t->getLocation());
+    };
+    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, raw);
+    return node;
+}
+
 } // namespace sim::art

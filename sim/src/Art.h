@@ -20,6 +20,16 @@ engine::LayerColorPtr box(const engine::Color4B& color, const engine::Size& size
 engine::LayerColorPtr button(const std::string& name, const engine::Color4B& color, const engine::Size& size,
                              const std::string& caption, bool centred, std::function<void()> onTap);
 
+// A tappable control drawn around its origin: the node's local point (0, 0) is the middle of its art and of
+// its touch area, as the native controls that guides mark with a centred placement are.
+engine::NodePtr aroundOrigin(const std::string& name, const engine::Color4B& color, const engine::Size& size,
+                             const std::string& caption, std::function<void()> onTap);
+
+// A control that can be dragged: onDrop gets the window point where a touch that began on it ended, unless
+// the touch ended on the control itself.
+engine::LayerColorPtr draggable(const std::string& name, const engine::Color4B& color, const engine::Size& size,
+                                const std::string& caption, std::function<void(engine::Vec2)> onDrop);
+
 // True when the node and all its ancestors are visible.
 bool visibleInTree(const engine::Node* node);
 

@@ -19,6 +19,11 @@ struct WindowRecord {
     engine::NodePtr node;
     float scale = 1.f;
     std::map<std::string, engine::NodePtr> controls;
+    // Panels of the window by name (a tab shows its own and takes the others off the screen); a control on a
+    // panel that is not shown is not on the screen.
+    std::map<std::string, engine::NodePtr> panels;
+    int makeLevel = 0;           // the workshop's making menu: levels tapped through so far
+    bool keptOnCloseAll = false; // a main-menu panel that closing all windows leaves open
 };
 
 struct NativeGame::State {
@@ -88,6 +93,11 @@ struct NativeGame::State {
                                      {NativeFlag::BARRACK_CAN_UPGRADE_FURTHER, true},
                                      {NativeFlag::SWORDSMAN_CAN_UPGRADE_FURTHER, true}};
     std::set<int> guidesShown;
+    std::set<int> guidesReported; // guide types whose finish report came back
+    std::map<WindowsType, float> windowScales;
+    int playerLevel = 1;
+    std::set<size_t> unlocksPosted;
+    int madeItems = 0;
 
     std::optional<int> stepMirror;
     bool lastForcedDone = false;

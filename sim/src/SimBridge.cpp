@@ -337,13 +337,17 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     case F::CHECK_FINISH_NOVICE: {
         int type = static_cast<int>(argInt(id, args, 0));
         argFlag(id, args, 1);
-        return BridgeValue(s.guidesShown.count(type) > 0);
+        // Shown once its finish report came back (or when a test says so).
+        return BridgeValue(s.guidesShown.count(type) > 0 || s.guidesReported.count(type) > 0);
     }
     case F::UPGRADEARMY_CHECK_CAN_UPGRADE: return BridgeValue(flag(NativeFlag::ARMY_CAN_UPGRADE));
     case F::HAS_CONTINUE_UPGRADE_ARMY_BUILD: return BridgeValue(flag(NativeFlag::BARRACK_CAN_UPGRADE_FURTHER));
     case F::HAS_CONTINUE_UPGRADE_ARMY_SWORDSMAN: return BridgeValue(flag(NativeFlag::SWORDSMAN_CAN_UPGRADE_FURTHER));
     case F::WEAKNOVICE_MESSAGE_FINISH:
         if (args.empty()) badArg(id, 0, "the guide request's message", args);
+        for (const auto& m : s.queue.shown())
+            if (m.kind == native::MessageQueue::Message::Kind::GUIDE_REQUEST && m.payload == args[0])
+                s.guidesReported.insert(m.guideType);
         s.queue.finish(args[0]);
         return {};
     case F::WEAKNOVICE_MESSAGE_DRESS_EQUIP: s.weaponWorn = true; return {};

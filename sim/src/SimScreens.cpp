@@ -133,33 +133,57 @@ struct BuildingDef {
     const char* name;
     float x, y;
 };
+// Buildings are placed by their centre; each is 320 by 260.
+constexpr float BUILDING_W = 320, BUILDING_H = 260;
 constexpr std::array<BuildingDef, 11> kBuildings{{
-    {BuildingType::COUNCIL, "council", 700, 520},
-    {BuildingType::BARRACK, "barrack", 380, 300},
-    {BuildingType::FARM, "farm", 120, 560},
-    {BuildingType::WAREHOUSE, "warehouse", 1000, 300},
-    {BuildingType::INSTITUTE, "institute", 1000, 640},
-    {BuildingType::ARENA, "arena", 1300, 480},
-    {BuildingType::MAZE, "maze", 160, 160},
-    {BuildingType::GODDESS, "goddess", 1300, 160},
-    {BuildingType::MAZINGER_TOWER, "mazinger_tower", 640, 120},
-    {BuildingType::NEST, "nest", 400, 760},
-    {BuildingType::REWARD_HALL, "reward_hall", 820, 800},
+    {BuildingType::COUNCIL, "council", 1050, 530},
+    {BuildingType::BARRACK, "barrack", 650, 530},
+    {BuildingType::FARM, "farm", 250, 860},
+    {BuildingType::WAREHOUSE, "warehouse", 1450, 200},
+    {BuildingType::INSTITUTE, "institute", 1050, 860},
+    {BuildingType::ARENA, "arena", 1450, 530},
+    {BuildingType::MAZE, "maze", 250, 200},
+    {BuildingType::GODDESS, "goddess", 1450, 860},
+    {BuildingType::MAZINGER_TOWER, "mazinger_tower", 650, 200},
+    {BuildingType::NEST, "nest", 650, 860},
+    {BuildingType::REWARD_HALL, "reward_hall", 1050, 200},
 }};
+
+// What a tap on a building opens: its pop-up menu, or straight its window.
+std::optional<WindowsType> windowOnBuildingTap(BuildingType type) {
+    switch (type) {
+    case BuildingType::ARENA: return WindowsType::WINDOWS_ARENA;
+    case BuildingType::GODDESS: return WindowsType::WINDOWS_GODDESS;
+    case BuildingType::MAZE: return WindowsType::WINDOWS_MAZE;
+    case BuildingType::MAZINGER_TOWER: return WindowsType::WINDOWS_SUBJECT;
+    case BuildingType::REWARD_HALL: return WindowsType::WINDOWS_REWARD_QUEST;
+    case BuildingType::WAREHOUSE: return WindowsType::WINDOWS_UPGRADE;
+    default: return std::nullopt;
+    }
+}
 
 } // namespace
 
 engine::NodePtr NativeGame::makeButton(const std::string& name, const engine::Size& size, const std::string& caption,
                                        bool centred, std::function<void()> onTap, bool closeStyle) {
     return art::button(name, closeStyle ? art::CLOSE_BUTTON : art::BUTTON, size, caption, centred,
-                       [this, name, onTap = std::move(onTap)] {
-                           s_->taps.push_back(name);
-                           // A screen change asked for by a tap happens on the next frame.
-                           bool was = s_->deferSwitch;
-                           s_->deferSwitch = true;
-                           if (onTap) onTap();
-                           s_->deferSwitch = was;
-                       });
+                       recordTap(name, std::move(onTap)));
+}
+
+std::function<void()> NativeGame::recordTap(const std::string& name, std::function<void()> onTap) {
+    return [this, name, onTap = std::move(onTap)] {
+        s_->taps.push_back(name);
+        // A screen change asked for by a tap happens on the next frame.
+        bool was = s_->deferSwitch;
+        s_->deferSwitch = true;
+        if (onTap) onTap();
+        s_->deferSwitch = was;
+    };
+}
+
+std::function<void(engine::Vec2)> NativeGame::recordTapAt(const std::string& name,
+                                                          std::function<void(engine::Vec2)> onDrop) {
+    return [this, name, onDrop = std::move(onDrop)](engine::Vec2 at) { recordTap(name, [&] { onDrop(at); })(); };
 }
 
 std::vector<std::string> NativeGame::tappedControls() const { return s_->taps; }
@@ -327,14 +351,14 @@ void NativeGame::buildMainCity() {
     layer->setName("MainSceneLayer");
     scene->addChild(layer, 0, MAIN_SCENE_LAYER_TAG);
 
-    auto city = art::box(art::CITY_GROUND, engine::Size(1600, 1000), "");
+    auto city = art::box(art::CITY_GROUND, engine::Size(1700, 1060), "");
     city->setName("city");
     layer->addChild(city);
     s_->buildings.clear();
     for (const auto& b : kBuildings) {
         int type = protocol::toWire(b.type);
         s_->buildingLevels.try_emplace(type, 1);
-        auto node = makeButton(std::string("building_") + b.name, engine::Size(120, 100), b.name, false,
+        auto node = makeButton(std::string("building_") + b.name, engine::Size(BUILDING_W, BUILDING_H), b.name, true,
                                [this, t = b.type] { tapBuilding(t); });
         static_cast<engine::LayerColor*>(node.get())
             ->setColor(engine::Color3B{art::BUILDING.r, art::BUILDING.g, art::BUILDING.b});
@@ -353,11 +377,12 @@ void NativeGame::buildMainCity() {
         auto type = static_cast<FunctionOpenType>(f);
         if (type == FunctionOpenType::AUTO_FIGHT) continue;
         std::string fname(functionOpenTypeName(type));
-        auto btn = makeButton("menu_" + fname, engine::Size(60, 50), std::to_string(f), false, [this, type] {
+        auto btn = makeButton("menu_" + fname, engine::Size(56, 50), std::to_string(f), false, [this, type] {
             if (!s_->mainMenuEnabled) return;
             if (auto w = windowOfMenu(type)) openWindow(*w);
         });
-        btn->setPosition(10 + 66.f * static_cast<float>(slot++), 10);
+        // A row left of the campaign entry: no button lies under another control.
+        btn->setPosition(10 + 60.f * static_cast<float>(slot++), 10);
         menu->addChild(btn);
         s_->menuButtons[f] = btn;
     }
@@ -399,7 +424,14 @@ void NativeGame::buildMainCity() {
 
 void NativeGame::tapBuilding(protocol::BuildingType type) {
     if (!building(type)) return;
-    openBuildingMenu(type);
+    if (auto w = windowOnBuildingTap(type)) {
+        if (s_->buildingMenu) s_->buildingMenu->removeFromParent();
+        s_->buildingMenu = nullptr;
+        s_->menuBuilding = protocol::toWire(type);
+        openWindow(*w);
+    } else {
+        openBuildingMenu(type);
+    }
     if (type == protocol::BuildingType::BARRACK) native::layerHooks().evtClickBuildingBarrack();
 }
 
@@ -408,14 +440,23 @@ void NativeGame::openBuildingMenu(protocol::BuildingType type) {
     engine::NodePtr b = building(type);
     auto menu = art::box(art::MENU, engine::Size(200, 70), "");
     menu->setName("buildingMenu");
-    engine::Vec2 world = b->convertToWorldSpace(engine::Vec2(0, 0));
-    menu->setPosition(s_->mainLayer->convertToNodeSpace(world) + engine::Vec2(-40, 110));
+    // Above the building's middle; a tap on either button closes the pop-up.
+    const engine::Size& bs = b->getContentSize();
+    engine::Vec2 world = b->convertToWorldSpace(engine::Vec2(bs.width / 2 - 100, bs.height * 0.7f));
+    menu->setPosition(s_->mainLayer->convertToNodeSpace(world));
     int t = protocol::toWire(type);
-    auto upgrade = makeButton("building_menu_upgrade", engine::Size(90, 50), "Upgrade", false,
-                              [this] { openWindow(WindowsType::WINDOWS_UPGRADE); });
+    auto closeMenu = [this] {
+        if (s_->buildingMenu) s_->buildingMenu->removeFromParent();
+        s_->buildingMenu = nullptr;
+    };
+    auto upgrade = makeButton("building_menu_upgrade", engine::Size(90, 50), "Upgrade", false, [this, closeMenu] {
+        closeMenu();
+        openWindow(WindowsType::WINDOWS_UPGRADE);
+    });
     upgrade->setPosition(5, 10);
     menu->addChild(upgrade);
-    auto enter = makeButton("building_menu_enter", engine::Size(90, 50), "Enter", false, [this, t] {
+    auto enter = makeButton("building_menu_enter", engine::Size(90, 50), "Enter", false, [this, t, closeMenu] {
+        closeMenu();
         if (auto w = windowOfBuilding(t)) openWindow(*w);
     });
     enter->setPosition(105, 10);
@@ -428,28 +469,44 @@ void NativeGame::openBuildingMenu(protocol::BuildingType type) {
 }
 
 // Native windows.
-engine::NodePtr NativeGame::openWindow(WindowsType type, float scale) {
+engine::NodePtr NativeGame::openWindow(WindowsType type, std::optional<float> scale) {
     if (type == WindowsType::WINDOWS_BAG) return openBagWindow();
     if (WindowRecord* open = s_->findWindow(type)) return open->node;
-    return buildWindow(type, scale);
+    return buildWindow(type, scale.value_or(windowScale(type)));
+}
+
+void NativeGame::setWindowScale(WindowsType type, float scale) { s_->windowScales[type] = scale; }
+float NativeGame::windowScale(WindowsType type) const {
+    auto it = s_->windowScales.find(type);
+    return it == s_->windowScales.end() ? 1.f : it->second;
 }
 
 engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     if (!s_->scene) throw engine::TracedError("native: no screen to open a window on");
     engine::Size win = engine::Director::getInstance()->getWinSize();
     // The guild window fills the screen: the layer's raid panel sits inside it, the close button outside that.
-    engine::Size size = type == WindowsType::WINDOWS_GUILD ? win : engine::Size(640, 420);
-    auto node = art::box(art::WINDOW_BG, size, "");
+    engine::Size size = type == WindowsType::WINDOWS_GUILD ? win : flowWindowSize(type);
+    auto art = art::box(art::WINDOW_BG, size, "");
     std::string title(windowsTypeName(type));
+    engine::NodePtr node = art;
+    if (type == WindowsType::WINDOWS_REWARD_QUEST) {
+        // This window's origin lies inside its art, below the middle: the guides place its areas from there.
+        node = engine::Node::create();
+        node->setContentSize(size);
+        art->setPosition(-size.width / 2, -310);
+        node->addChild(art);
+        node->setPosition(win.width / 2, 330);
+    } else {
+        node->setIgnoreAnchorPointForPosition(false);
+        node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        node->setPosition(win.width / 2, win.height / 2);
+    }
     node->setName(title);
-    node->setIgnoreAnchorPointForPosition(false);
-    node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    node->setPosition(win.width / 2, win.height / 2);
     node->setScale(scale);
     auto caption = engine::Label::createWithSystemFont(title, "", 18);
     caption->setAnchorPoint(engine::Vec2(0, 1));
     caption->setPosition(16, size.height - 10);
-    node->addChild(caption);
+    art->addChild(caption);
 
     WindowRecord rec;
     rec.type = type;
@@ -458,11 +515,12 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     auto close = makeButton(
         title + "_close", engine::Size(44, 44), "X", false, [this, type] { closeWindow(type); }, true);
     close->setPosition(size.width - 54, size.height - 54);
-    node->addChild(close);
+    art->addChild(close);
     rec.controls["close"] = close;
 
     int index = 0;
-    for (const ControlDef& c : controlsOf(type)) {
+    bool flow = populateFlowWindow(rec, size);
+    for (const ControlDef& c : flow ? std::vector<ControlDef>{} : controlsOf(type)) {
         std::string key = c.key;
         std::function<void()> onTap;
         if (type == WindowsType::WINDOWS_UPGRADE && key == "upgrade") {
@@ -485,7 +543,9 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     if (type == WindowsType::WINDOWS_ARMY) registerNoviceNode("NOVICE_ARMY_WINDOW_CLOSE_BTN", close);
     if (type == WindowsType::WINDOWS_VIP) registerNoviceNode("NOVICE_WINDOW_VIP", node);
 
-    s_->scene->addChild(node, 100 + static_cast<int>(s_->windows.size()));
+    if (rec.keptOnCloseAll && s_->mainMenuLayer && s_->screen == Screen::MAIN_CITY)
+        s_->mainMenuLayer->addChild(node, 5);
+    else s_->scene->addChild(node, 100 + static_cast<int>(s_->windows.size()));
     s_->windows.push_back(std::move(rec));
     return node;
 }
@@ -507,7 +567,10 @@ void NativeGame::closeWindow(WindowsType type) {
 void NativeGame::closeAllWindows() {
     std::vector<WindowRecord> open = std::move(s_->windows);
     s_->windows.clear();
-    for (auto& w : open) w.node->removeFromParent();
+    for (auto& w : open) {
+        if (w.keptOnCloseAll) s_->windows.push_back(std::move(w));
+        else w.node->removeFromParent();
+    }
     closeBagWindow();
 }
 

@@ -236,3 +236,22 @@ TEST(FrontServerSimThreaded, ServesOnItsOwnThread) {
     EXPECT_EQ(logins, 1u);
     srv.stop();
 }
+
+TEST_F(FrontServerSimTest, ScriptedLevelUpStoresAndPushesTheCharacterAndKeepsTheFlags) {
+    RawClient c(srv, srv.port());
+    c.login("fay");
+    ASSERT_TRUE(c.waitFor(SC_LOGIN_RESPONSE));
+    ASSERT_TRUE(c.waitFor(SC_CHARACTER_UPDATE)); // the one after login
+    srv.findPlayer("fay")->doneFlags.insert(10);
+    srv.setPlayerLevel("fay", 20);
+    auto update = c.waitFor(SC_CHARACTER_UPDATE);
+    ASSERT_TRUE(update);
+    FieldReader r(update->fields.data(), update->fields.size());
+    r.readUInt();
+    r.readByte();
+    r.readByte();
+    r.readString();
+    EXPECT_EQ(r.readUShort(), 20);
+    EXPECT_EQ(srv.findPlayer("fay")->character.level, 20);
+    EXPECT_EQ(srv.findPlayer("fay")->doneFlags, (std::set<std::uint16_t>{10}));
+}

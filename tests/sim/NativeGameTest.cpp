@@ -159,6 +159,7 @@ TEST_F(Sim, GettersGiveNoneWhenTheirWindowIsClosed) {
         F id;
         WindowsType window;
         BridgeArgs args;
+        const char* panel = ""; // the panel that holds the control
     } cases[] = {
         {F::MAIN_GET_BUILDING_UPGRADE_BTN, WindowsType::WINDOWS_UPGRADE, {}},
         {F::MAIN_GET_BUILDING_UPGRADE_CLOSE_BTN, WindowsType::WINDOWS_UPGRADE, {}},
@@ -170,19 +171,20 @@ TEST_F(Sim, GettersGiveNoneWhenTheirWindowIsClosed) {
         {F::ARENA_GET_CHALLENGE, WindowsType::WINDOWS_ARENA, {}},
         {F::GODDNESS_GET_CAN_PILLAGE_ITEM, WindowsType::WINDOWS_GODDESS, {}},
         {F::GODDNESS_PILLAGE_FIRST_PILLAGE_BTN, WindowsType::WINDOWS_GODDESS_PILLAGE, {}},
-        {F::MAZINGERTOWER_ITEMSPANLE_GET_MELT_ITEM, WindowsType::WINDOWS_SUBJECT, {}},
-        {F::MAZING_TWOR_GET_MELT_UNACTIVE_BALL, WindowsType::WINDOWS_SUBJECT, {}},
-        {F::INLAY_GEM_ITEM, WindowsType::WINDOWS_WORKSHOP, {}},
+        {F::MAZINGERTOWER_ITEMSPANLE_GET_MELT_ITEM, WindowsType::WINDOWS_SUBJECT, {}, "items"},
+        {F::MAZING_TWOR_GET_MELT_UNACTIVE_BALL, WindowsType::WINDOWS_SUBJECT, {}, "ball"},
+        {F::INLAY_GEM_ITEM, WindowsType::WINDOWS_WORKSHOP, {}, "inlay"},
         {F::STRENGTH_WEAPON_ITEM, WindowsType::WINDOWS_WORKSHOP, {}},
-        {F::INLAY_WEAPON_ITEM, WindowsType::WINDOWS_WORKSHOP, {2}},
-        {F::WORKSHOP_MAKESTONE_MENUBTN, WindowsType::WINDOWS_WORKSHOP, {3}},
-        {F::WASH_WEAPON_ITEM, WindowsType::WINDOWS_WORKSHOP, {3}},
+        {F::INLAY_WEAPON_ITEM, WindowsType::WINDOWS_WORKSHOP, {2}, "inlay"},
+        {F::WORKSHOP_MAKESTONE_MENUBTN, WindowsType::WINDOWS_WORKSHOP, {3}, "make"},
+        {F::WASH_WEAPON_ITEM, WindowsType::WINDOWS_WORKSHOP, {3}, "wash"},
         {F::FIND_NODE_BY_NAME, WindowsType::WINDOWS_ARMY, {"NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY"}},
         {F::FIND_NODE_BY_NAME, WindowsType::WINDOWS_VIP, {"NOVICE_WINDOW_VIP"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(scriptFunTypeName(c.id)) + " " + std::string(windowsTypeName(c.window)));
         game.openWindow(c.window, 0.75f);
+        if (*c.panel) game.showPanel(c.window, c.panel, c.window == WindowsType::WINDOWS_WORKSHOP);
         BridgeValue open = native::callBridge(c.id, c.args);
         EXPECT_FALSE(open.isNone());
         game.closeWindow(c.window);

@@ -112,6 +112,9 @@ public:
     void pushAll(protocol::PacketCode code, const protocol::Body& body = {});
     void pushRaw(const std::string& username, std::vector<std::uint8_t> bytes);
     void dropPlayer(const std::string& username);
+    // Scripted level-up: stores the player's new level (done flags and step stay as they are) and pushes the
+    // character update to the player's live sessions.
+    void setPlayerLevel(const std::string& username, std::uint16_t level);
     void dropAll();
     // Answers every later login with this non-zero result code until acceptLogins().
     void refuseLogins(std::uint8_t resultCode);

@@ -43,6 +43,17 @@ struct BattleCreature {
     double percent = 100;
 };
 
+// When the native game posts a guide request of its unlock table: on reaching a level, or at a moment of its
+// own once that level is reached.
+enum class UnlockMoment { LEVEL, HELPER_PANEL_OPEN };
+
+struct UnlockRow {
+    int level;
+    UnlockMoment moment;
+    int guideType;
+    const char* message; // the request's own message, handed back in its finish report
+};
+
 // Named yes/no answers of the native game (ids 33, 45, 49, 121 aside, 124, 126, 127).
 enum class NativeFlag {
     TUTORIAL_PAUSE_STATE,         // 33 / 34
@@ -84,8 +95,15 @@ public:
     // The main city's layer tagged MAIN_SCENE_LAYER_TAG (the node given to the main-city hook), or null.
     engine::NodePtr mainSceneLayer() const;
 
-    // Native windows, by kind; a window lies above the screen and above earlier windows.
-    engine::NodePtr openWindow(WindowsType type, float scale = 1.f);
+    // Native windows, by kind; a window lies above the screen and above earlier windows. A window opens at the
+    // scale given, else at the scale set for its kind (1 unless set).
+    engine::NodePtr openWindow(WindowsType type, std::optional<float> scale = std::nullopt);
+    void setWindowScale(WindowsType type, float scale);
+    // Puts a panel of an open window on the screen, as the control that shows it would: a tab's panel replaces
+    // the others ("make", "inlay", "wash" of the workshop; "add" of the friend window), a tower panel
+    // ("items", "confirm", "ball") joins them.
+    void showPanel(WindowsType type, const std::string& panel, bool replaceOthers);
+    float windowScale(WindowsType type) const;
     void closeWindow(WindowsType type);
     void closeAllWindows();
     bool isWindowOpen(WindowsType type) const;
@@ -205,6 +223,14 @@ public:
     void openChargeRankWindow();
     void bindServerLink();
 
+    // The player's level as the native game knows it; reaching a level posts the unlock table's requests of
+    // that level and below that were not posted yet, in table order.
+    void setPlayerLevel(int level);
+    int playerLevel() const;
+    static const std::vector<UnlockRow>& unlockTable();
+    // Items made in the workshop so far.
+    int madeItems() const;
+
     // Native message queue; guide requests go to the layer's guide-request hook when the queue lets them.
     native::MessageQueue& messageQueue();
     // The queue waits for a request's finish report, except for the guide types that never get one.
@@ -277,6 +303,16 @@ private:
     void showDramaBox();
     void buildMainCity();
     engine::NodePtr buildWindow(WindowsType type, float scale);
+    // The windows whose controls follow the guides' flows (sim/src/SimWindowFlows.cpp): fills the window and
+    // returns true, or returns false for a window built from the plain control table.
+    bool populateFlowWindow(struct WindowRecord& rec, const engine::Size& size);
+    engine::Size flowWindowSize(WindowsType type) const;
+    void controlTapped(WindowsType type, const std::string& key);
+    void rebuildMakeMenu(struct WindowRecord& rec);
+    void postUnlocks(UnlockMoment moment);
+    std::function<void()> recordTap(const std::string& name, std::function<void()> onTap);
+    std::function<void(engine::Vec2)> recordTapAt(const std::string& name, std::function<void(engine::Vec2)> onDrop);
+    void controlDropped(WindowsType type, const std::string& key, engine::Vec2 at);
     void openBuildingMenu(protocol::BuildingType type);
     void openItemTip(int grid);
     engine::NodePtr buildItemTip(const engine::NodePtr& beside, const std::string& caption,

@@ -1,0 +1,275 @@
+// Native windows whose controls the feature guides walk through: the building windows (tech, arena, goddess
+// temple, maze, demon tower, reward quests), the horoscope and its star bag, the helper panel with the gold
+// and soul markets, the friend window and the workshop. Each control is a row: where it lies, how it is
+// drawn (corner up from its origin, or around it), which panel holds it, and its guide node name.
+#include "Art.h"
+#include "NativeGameState.h"
+
+#include "engine/Director.h"
+#include "engine/Label.h"
+
+namespace sim {
+namespace {
+
+enum class Place { CORNER, AROUND_ORIGIN };
+enum class Kind { BUTTON, DRAGGABLE };
+
+struct FlowControl {
+    const char* key;
+    const char* novice; // guide node name, "" for controls found through a getter id
+    Place place;
+    const char* panel; // "" for the window itself
+    float x, y, w, h;  // local position (corner: lower-left; around origin: middle) and size
+    Kind kind = Kind::BUTTON;
+};
+
+struct FlowWindow {
+    engine::Size size;
+    std::vector<const char*> panelsShown; // panels on the screen when the window opens
+    std::vector<FlowControl> controls;
+    bool keptOnCloseAll = false;
+};
+
+constexpr Place C = Place::CORNER, O = Place::AROUND_ORIGIN;
+
+const FlowWindow* flowWindow(WindowsType type) {
+    using W = WindowsType;
+    static const std::map<WindowsType, FlowWindow> table = {
+        {W::WINDOWS_TECH, {{640, 420}, {}, {{"goldItem", "NOVICE_TECHWINDOW_GOLD_ITEM", O, "", 200, 220, 120, 60}}}},
+        {W::WINDOWS_TECH_UPGRADE,
+         {{640, 420}, {}, {{"upgrade", "NOVICE_TECH_UPGRADEBOX_UPGRADE_BTN", C, "", 250, 60, 140, 50}}}},
+        {W::WINDOWS_ARENA,
+         {{640, 420},
+          {},
+          {{"info", "NOVICE_ARENA_INFOBG", C, "", 30, 180, 380, 150}, {"challenge", "", C, "", 460, 40, 140, 50}}}},
+        {W::WINDOWS_GODDESS, {{640, 420}, {}, {{"pillageItem", "", O, "", 240, 220, 100, 100}}}},
+        {W::WINDOWS_GODDESS_PILLAGE, {{640, 420}, {}, {{"firstPillage", "", O, "", 320, 150, 140, 50}}}},
+        {W::WINDOWS_MAZE, {{900, 480}, {}, {{"start", "NOVICE_MAZE_WINDOW_STRAT_BTN", C, "", 700, 30, 140, 50}}}},
+        // The demon tower: its melt button opens the items panel; the item to melt asks for a confirmation,
+        // whose button tells the layer (the melt hook) and lights up the inactive ball.
+        {W::WINDOWS_SUBJECT,
+         {{640, 420},
+          {},
+          {{"melt", "NOVICE_MAZINGERTOWER_MELT_BTN", C, "", 40, 40, 140, 50},
+           {"itemsMelt", "NOVICE_ITEMS_PANEL_MELT_BTN", O, "items", 420, 300, 140, 50},
+           {"meltItem", "", O, "items", 420, 180, 90, 90},
+           {"confirmMelt", "", C, "confirm", 380, 30, 180, 50},
+           {"unactiveBall", "", C, "ball", 40, 260, 80, 80}}}},
+        {W::WINDOWS_REWARD_QUEST, {{920, 500}, {}, {}}},
+        {W::WINDOWS_HOROSCOPE,
+         {{640, 420},
+          {},
+          {{"item0", "NOVICE_HOROSCOPE_ITEM0", C, "", 40, 220, 120, 80},
+           {"pick", "NOVICE_HOROSCOPE_PICK", C, "", 220, 60, 140, 50},
+           {"starFortune", "NOVICE_HOROSCOPE_STAR_FORTUNE", C, "", 420, 60, 160, 50}}}},
+        // The star bag: the second star dragged onto the first changes the bag.
+        {W::WINDWOS_FORTUNE,
+         {{640, 420},
+          {},
+          {{"star00", "NOVICE_HOROSCOPE_STAR_ITEM_0_0", C, "", 60, 180, 70, 70},
+           {"star1010", "NOVICE_HOROSCOPE_STAR_ITEM_10_10", C, "", 360, 180, 70, 70, Kind::DRAGGABLE}}}},
+        // The helper: a panel of the main menu, left open when the native windows are closed.
+        {W::WINDOWS_FUNCTION,
+         {{600, 220},
+          {},
+          {{"gold", "NOVICE_HELP_GOLD_BTN", C, "", 40, 60, 140, 50},
+           {"soul", "NOVICE_HELP_SOUL_BTN", C, "", 220, 60, 140, 50},
+           {"scratch", "NOVICE_HELPER_WINDOW_SCRATCH_BTN", C, "", 400, 60, 140, 50}},
+          true}},
+        {W::WINDOWS_MARKET_GOLD, {{640, 420}, {}, {{"start", "NOVICE_START_GOLD_BTN", C, "", 250, 60, 140, 50}}}},
+        {W::WINDOWS_MARKET_SOUL, {{640, 420}, {}, {{"start", "NOVICE_START_SOUL_BTN", C, "", 250, 60, 140, 50}}}},
+        {W::WINDOWS_FRIEND,
+         {{640, 420},
+          {"list"},
+          {{"tabAdd", "NOVICE_FRIEND_WINDOW_ADD_TABSITEM", C, "", 40, 330, 120, 44},
+           {"allAdd", "NOVICE_FRIEND_ADD_PANEL_ALLADD_BTN", C, "add", 250, 60, 160, 50}}}},
+        // The workshop: three tabs, each replacing the panel below them. The making menu's entries
+        // (make0..make3) are made per level by rebuildMakeMenu.
+        {W::WINDOWS_WORKSHOP,
+         {{640, 420},
+          {"strength"},
+          {{"tabMake", "NOVICE_WORKSHOP_TABS_ITEM_MAKE", C, "", 20, 350, 110, 44},
+           {"tabInlay", "NOVICE_WORKSHOP_TABS_ITEM_INLAY", C, "", 140, 350, 110, 44},
+           {"tabWash", "NOVICE_WORKSHOP_TABS_ITEM_WASH", C, "", 260, 350, 110, 44},
+           {"strengthItem", "", O, "strength", 120, 200, 90, 90},
+           {"strength", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "strength", 420, 40, 160, 50},
+           {"product", "NOVICE_WORKSHOP_PRODUCT_PRODUCT_BTN", C, "make", 420, 40, 160, 50},
+           {"inlayItem", "", O, "inlay", 120, 200, 90, 90},
+           {"gem", "", O, "inlay", 300, 200, 80, 80},
+           {"putIn", "NOVICE_WORKITEM_PUON_BTN", O, "inlay", 500, 120, 140, 50},
+           {"washItem", "", O, "wash", 120, 200, 90, 90},
+           {"wash", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "wash", 420, 40, 160, 50}}}},
+    };
+    auto it = table.find(type);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+// Panels a tab shows in place of the others.
+std::optional<std::string> panelOfTab(WindowsType type, const std::string& key) {
+    if (type == WindowsType::WINDOWS_FRIEND && key == "tabAdd") return "add";
+    if (type != WindowsType::WINDOWS_WORKSHOP) return std::nullopt;
+    if (key == "tabMake") return "make";
+    if (key == "tabInlay") return "inlay";
+    if (key == "tabWash") return "wash";
+    return std::nullopt;
+}
+
+} // namespace
+
+engine::Size NativeGame::flowWindowSize(WindowsType type) const {
+    const FlowWindow* f = flowWindow(type);
+    return f ? f->size : engine::Size(640, 420);
+}
+
+bool NativeGame::populateFlowWindow(WindowRecord& rec, const engine::Size& size) {
+    const FlowWindow* def = flowWindow(rec.type);
+    if (!def) return false;
+    // Controls hang on the window's art, whose lower-left corner is the local origin of the layout.
+    engine::NodePtr art = rec.node->getChildren().empty() || rec.type != WindowsType::WINDOWS_REWARD_QUEST
+                              ? rec.node
+                              : rec.node->getChildren().front();
+    rec.keptOnCloseAll = def->keptOnCloseAll;
+    std::string title(windowsTypeName(rec.type));
+    for (const FlowControl& c : def->controls) {
+        engine::NodePtr parent = art;
+        if (*c.panel) {
+            auto& panel = rec.panels[c.panel];
+            if (!panel) {
+                panel = engine::Node::create();
+                panel->setName(std::string("panel_") + c.panel);
+                panel->setContentSize(size);
+            }
+            parent = panel;
+        }
+        std::string name = title + "_" + c.key;
+        WindowsType type = rec.type;
+        std::string key = c.key;
+        engine::NodePtr btn;
+        if (c.kind == Kind::DRAGGABLE) {
+            btn = art::draggable(
+                name, art::ITEM, engine::Size(c.w, c.h), key,
+                recordTapAt(name, [this, type, key](engine::Vec2 at) { controlDropped(type, key, at); }));
+        } else if (c.place == Place::AROUND_ORIGIN) {
+            btn = art::aroundOrigin(name, art::BUTTON, engine::Size(c.w, c.h), key,
+                                    recordTap(name, [this, type, key] { controlTapped(type, key); }));
+        } else {
+            btn = art::button(name, art::BUTTON, engine::Size(c.w, c.h), key, false,
+                              recordTap(name, [this, type, key] { controlTapped(type, key); }));
+        }
+        btn->setPosition(c.x, c.y);
+        parent->addChild(btn);
+        rec.controls[c.key] = btn;
+        if (*c.novice) registerNoviceNode(c.novice, btn);
+    }
+    for (const char* p : def->panelsShown) {
+        auto& panel = rec.panels[p];
+        if (!panel) {
+            panel = engine::Node::create();
+            panel->setName(std::string("panel_") + p);
+        }
+        art->addChild(panel);
+    }
+    if (rec.type == WindowsType::WINDOWS_WORKSHOP) {
+        auto menu = engine::Node::create();
+        menu->setName("makeMenu");
+        rec.panels["make"]->addChild(menu);
+        rebuildMakeMenu(rec);
+    }
+    if (rec.type == WindowsType::WINDOWS_FUNCTION) {
+        // Opening the helper is a moment of the unlock table (the scratch card).
+        engine::Director::getInstance()->getScheduler().scheduleOnce(
+            [this](float) { postUnlocks(UnlockMoment::HELPER_PANEL_OPEN); }, nullptr, 0.f);
+    }
+    return true;
+}
+
+// The making menu as it stands: four entries of the current level; a tapped entry gives way to the next
+// level's entries, which are new controls.
+void NativeGame::rebuildMakeMenu(WindowRecord& rec) {
+    engine::NodePtr menu = rec.panels["make"]->getChildByName("makeMenu");
+    menu->removeAllChildren();
+    std::string title(windowsTypeName(rec.type));
+    for (int i = 0; i < 4; ++i) {
+        std::string key = "make" + std::to_string(i);
+        std::string name = title + "_" + key + "_level" + std::to_string(rec.makeLevel);
+        std::string caption = "level " + std::to_string(rec.makeLevel + 1) + " #" + std::to_string(i);
+        WindowsType type = rec.type;
+        auto btn = art::button(name, art::BUTTON, engine::Size(180, 48), caption, false,
+                               recordTap(name, [this, type, key] { controlTapped(type, key); }));
+        btn->setPosition(30, 260 - 60.f * static_cast<float>(i));
+        menu->addChild(btn);
+        rec.controls[key] = btn;
+    }
+}
+
+void NativeGame::showPanel(WindowsType type, const std::string& panel, bool replaceOthers) {
+    WindowRecord* rec = s_->findWindow(type);
+    if (!rec) return;
+    auto it = rec->panels.find(panel);
+    if (it == rec->panels.end()) return;
+    if (replaceOthers)
+        for (auto& [name, node] : rec->panels)
+            if (name != panel && node->getParent()) node->removeFromParent();
+    if (!it->second->getParent()) rec->node->addChild(it->second);
+}
+
+void NativeGame::controlTapped(WindowsType type, const std::string& key) {
+    using W = WindowsType;
+    if (auto panel = panelOfTab(type, key)) {
+        showPanel(type, *panel, true);
+        return;
+    }
+    switch (type) {
+    case W::WINDOWS_TECH:
+        if (key == "goldItem") openWindow(W::WINDOWS_TECH_UPGRADE);
+        return;
+    case W::WINDOWS_TECH_UPGRADE:
+        if (key == "upgrade") ++s_->buildingLevels[protocol::toWire(protocol::BuildingType::INSTITUTE)];
+        return;
+    case W::WINDOWS_GODDESS:
+        if (key == "pillageItem") openWindow(W::WINDOWS_GODDESS_PILLAGE);
+        return;
+    case W::WINDOWS_SUBJECT:
+        if (key == "melt") showPanel(type, "items", false);
+        else if (key == "meltItem") showPanel(type, "confirm", false);
+        else if (key == "confirmMelt") {
+            showPanel(type, "ball", false);
+            if (WindowRecord* rec = s_->findWindow(type)) rec->panels["confirm"]->removeFromParent();
+            confirmMelt();
+        }
+        return;
+    case W::WINDOWS_HOROSCOPE:
+        if (key == "starFortune") openWindow(W::WINDWOS_FORTUNE);
+        return;
+    case W::WINDOWS_FUNCTION:
+        if (key == "gold") openWindow(W::WINDOWS_MARKET_GOLD);
+        else if (key == "soul") openWindow(W::WINDOWS_MARKET_SOUL);
+        else if (key == "scratch") s_->panels.push_back("scratch_card");
+        return;
+    case W::WINDOWS_WORKSHOP:
+        if (key.rfind("make", 0) == 0) {
+            if (WindowRecord* rec = s_->findWindow(type)) {
+                ++rec->makeLevel;
+                rebuildMakeMenu(*rec);
+            }
+        } else if (key == "product") {
+            ++s_->madeItems;
+        }
+        return;
+    default: return;
+    }
+}
+
+void NativeGame::controlDropped(WindowsType type, const std::string& key, engine::Vec2 at) {
+    if (type != WindowsType::WINDWOS_FORTUNE || key != "star1010") return;
+    engine::NodePtr target = s_->control(type, "star00");
+    if (!target || !target->isRunning()) return;
+    engine::Vec2 p = target->convertToNodeSpace(at);
+    const engine::Size& size = target->getContentSize();
+    if (p.x < 0 || p.y < 0 || p.x > size.width || p.y > size.height) return;
+    fireHoroscopeBagUpdate();
+}
+
+int NativeGame::madeItems() const { return s_->madeItems; }
+
+} // namespace sim

@@ -1,0 +1,225 @@
+// The simulated game's flows behind the feature guides: what a tap on each building and control opens, tabs
+// replacing their panels, the star drag, the making menu, window scales, finish reports answering the native
+// finished check, the unlock table and the layout rules (building size, no control under another).
+#include "sim/NativeGame.h"
+
+#include "native/Bridge.h"
+#include "native/Hooks.h"
+
+#include "engine/Director.h"
+#include "engine/Error.h"
+#include "engine/LayerColor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using native::BridgeValue;
+using F = ScriptFunType;
+using W = WindowsType;
+using protocol::BuildingType;
+
+struct SimFlows : ::testing::Test {
+    engine::Director* director = engine::Director::getInstance();
+    sim::NativeGame game;
+    std::vector<std::string> errors;
+    int horoscopeEvents = 0, meltHooks = 0;
+    std::vector<std::pair<int, std::string>> requests;
+
+    void SetUp() override {
+        director->setRenderEnabled(false);
+        engine::setErrorHandler([this](const std::string& m, const std::string&) { errors.push_back(m); });
+        native::layerHooks().evtHoroscopeBagUpdate = [this] { ++horoscopeEvents; };
+        native::layerHooks().onMazingerComfirmMelt = [this] { ++meltHooks; };
+        native::layerHooks().onCreateWeakNovice = [this](int type, const BridgeValue& msg) {
+            requests.emplace_back(type, msg.toString());
+        };
+        game.enterMainCity();
+    }
+    void TearDown() override {
+        native::resetLayerHooks();
+        engine::setErrorHandler({});
+        EXPECT_TRUE(errors.empty());
+    }
+
+    // The middle of a control's art: around its origin for controls drawn that way, else its box's middle.
+    static engine::Vec2 middle(const engine::NodePtr& n) {
+        const engine::Size& s = n->getContentSize();
+        if (dynamic_cast<engine::LayerColor*>(n.get()))
+            return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+        return n->convertToWorldSpace(engine::Vec2(0, 0));
+    }
+    void tap(const engine::NodePtr& n) {
+        ASSERT_TRUE(n && n->isRunning());
+        director->tap(middle(n));
+        director->stepFrame();
+    }
+    void tap(const std::string& noviceName) { tap(game.findNoviceNode(noviceName)); }
+    void tap(W window, const std::string& key) { tap(game.windowControl(window, key)); }
+    engine::NodePtr query(F id, native::BridgeArgs args = {}) { return native::callBridge(id, args).asNode(); }
+};
+
+TEST_F(SimFlows, BuildingTapsOpenTheirMenuOrWindow) {
+    struct Case {
+        BuildingType building;
+        std::optional<W> window; // none: the pop-up menu
+    } cases[] = {
+        {BuildingType::INSTITUTE, std::nullopt},
+        {BuildingType::NEST, std::nullopt},
+        {BuildingType::FARM, std::nullopt},
+        {BuildingType::ARENA, W::WINDOWS_ARENA},
+        {BuildingType::GODDESS, W::WINDOWS_GODDESS},
+        {BuildingType::MAZE, W::WINDOWS_MAZE},
+        {BuildingType::MAZINGER_TOWER, W::WINDOWS_SUBJECT},
+        {BuildingType::REWARD_HALL, W::WINDOWS_REWARD_QUEST},
+        {BuildingType::WAREHOUSE, W::WINDOWS_UPGRADE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(protocol::toWire(c.building));
+        engine::NodePtr b = game.building(c.building);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->getContentSize(), engine::Size(320, 260));
+        tap(b);
+        if (c.window) EXPECT_TRUE(game.isWindowOpen(*c.window));
+        else EXPECT_TRUE(game.findNoviceNode("NOVICE_CITYBUILD_MENU_ENTER_BTN"));
+        game.closeAllWindows();
+    }
+    // The pop-up closes after a tap on its buttons; the institute's enter opens the tech window.
+    tap(game.building(BuildingType::INSTITUTE));
+    tap("NOVICE_CITYBUILD_MENU_ENTER_BTN");
+    EXPECT_FALSE(game.findNoviceNode("NOVICE_CITYBUILD_MENU_ENTER_BTN"));
+    EXPECT_TRUE(game.isWindowOpen(W::WINDOWS_TECH));
+}
+
+TEST_F(SimFlows, WindowControlsLeadToTheNextTarget) {
+    // Tech: gold item, upgrade box, upgrade.
+    game.openWindow(W::WINDOWS_TECH);
+    tap("NOVICE_TECHWINDOW_GOLD_ITEM");
+    tap("NOVICE_TECH_UPGRADEBOX_UPGRADE_BTN");
+    EXPECT_EQ(game.buildingLevel(BuildingType::INSTITUTE), 2);
+    // Goddess: the item opens the pillage window.
+    game.openWindow(W::WINDOWS_GODDESS);
+    tap(query(F::GODDNESS_GET_CAN_PILLAGE_ITEM));
+    EXPECT_TRUE(query(F::GODDNESS_PILLAGE_FIRST_PILLAGE_BTN));
+    // Tower: melt button, items panel, the item's confirmation, the hook and the inactive ball.
+    game.openWindow(W::WINDOWS_SUBJECT);
+    EXPECT_FALSE(game.findNoviceNode("NOVICE_ITEMS_PANEL_MELT_BTN"));
+    tap("NOVICE_MAZINGERTOWER_MELT_BTN");
+    tap("NOVICE_ITEMS_PANEL_MELT_BTN");
+    EXPECT_FALSE(query(F::MAZING_TWOR_GET_MELT_UNACTIVE_BALL));
+    tap(query(F::MAZINGERTOWER_ITEMSPANLE_GET_MELT_ITEM));
+    EXPECT_EQ(meltHooks, 0);
+    tap(W::WINDOWS_SUBJECT, "confirmMelt");
+    EXPECT_EQ(meltHooks, 1);
+    EXPECT_TRUE(query(F::MAZING_TWOR_GET_MELT_UNACTIVE_BALL));
+    // Horoscope: the star-bag button opens the bag; the second star dragged onto the first changes it.
+    game.openWindow(W::WINDOWS_HOROSCOPE);
+    tap("NOVICE_HOROSCOPE_STAR_FORTUNE");
+    engine::NodePtr first = game.findNoviceNode("NOVICE_HOROSCOPE_STAR_ITEM_0_0");
+    engine::NodePtr second = game.findNoviceNode("NOVICE_HOROSCOPE_STAR_ITEM_10_10");
+    ASSERT_TRUE(first && second);
+    tap(second); // a tap is no drag
+    EXPECT_EQ(horoscopeEvents, 0);
+    director->touchBegan(middle(second));
+    director->touchMoved(middle(first));
+    director->touchEnded(middle(first));
+    EXPECT_EQ(horoscopeEvents, 1);
+    // Helper: gold and soul open their markets.
+    game.closeAllWindows();
+    tap(game.menuButton(FunctionOpenType::GOLD));
+    tap("NOVICE_HELP_GOLD_BTN");
+    EXPECT_TRUE(game.findNoviceNode("NOVICE_START_GOLD_BTN"));
+    tap("NOVICE_HELP_SOUL_BTN");
+    EXPECT_TRUE(game.findNoviceNode("NOVICE_START_SOUL_BTN"));
+    // Closing all windows leaves the helper, a main-menu panel, open.
+    game.closeAllWindows();
+    EXPECT_TRUE(game.findNoviceNode("NOVICE_HELPER_WINDOW_SCRATCH_BTN"));
+    EXPECT_FALSE(game.findNoviceNode("NOVICE_START_SOUL_BTN"));
+}
+
+TEST_F(SimFlows, TabsReplaceTheirPanelsAndTheMakingMenuMovesOn) {
+    game.openWindow(W::WINDOWS_FRIEND);
+    EXPECT_FALSE(game.findNoviceNode("NOVICE_FRIEND_ADD_PANEL_ALLADD_BTN"));
+    tap("NOVICE_FRIEND_WINDOW_ADD_TABSITEM");
+    EXPECT_TRUE(game.findNoviceNode("NOVICE_FRIEND_ADD_PANEL_ALLADD_BTN"));
+
+    game.openWindow(W::WINDOWS_WORKSHOP);
+    EXPECT_TRUE(query(F::STRENGTH_WEAPON_ITEM));
+    EXPECT_FALSE(query(F::WORKSHOP_MAKESTONE_MENUBTN, {0}));
+    tap("NOVICE_WORKSHOP_TABS_ITEM_MAKE");
+    EXPECT_FALSE(query(F::STRENGTH_WEAPON_ITEM)); // the old panel left the screen
+    engine::NodePtr entry = query(F::WORKSHOP_MAKESTONE_MENUBTN, {0});
+    ASSERT_TRUE(entry);
+    tap(entry);
+    engine::NodePtr next = query(F::WORKSHOP_MAKESTONE_MENUBTN, {0});
+    ASSERT_TRUE(next);
+    EXPECT_NE(next, entry);
+    EXPECT_FALSE(entry->isRunning());
+    EXPECT_TRUE(query(F::WORKSHOP_MAKESTONE_MENUBTN, {3}));
+    EXPECT_FALSE(query(F::WORKSHOP_MAKESTONE_MENUBTN, {2}));
+    tap("NOVICE_WORKSHOP_PRODUCT_PRODUCT_BTN");
+    EXPECT_EQ(game.madeItems(), 1);
+    EXPECT_FALSE(game.weaponWorn());
+    g_CppFun(F::WEAKNOVICE_MESSAGE_DRESS_EQUIP);
+    EXPECT_TRUE(game.weaponWorn());
+    tap("NOVICE_WORKSHOP_TABS_ITEM_INLAY");
+    EXPECT_FALSE(game.findNoviceNode("NOVICE_WORKSHOP_PRODUCT_PRODUCT_BTN"));
+    EXPECT_TRUE(query(F::INLAY_GEM_ITEM));
+}
+
+TEST_F(SimFlows, GeometryTheGuidesRelyOn) {
+    // Controls placed centred are drawn around their origin.
+    game.openWindow(W::WINDOWS_TECH);
+    engine::NodePtr gold = game.findNoviceNode("NOVICE_TECHWINDOW_GOLD_ITEM");
+    EXPECT_FALSE(dynamic_cast<engine::LayerColor*>(gold.get()));
+    // The reward-quest window's origin lies inside it: both explained areas lie on its art.
+    engine::NodePtr quest = game.openWindow(W::WINDOWS_REWARD_QUEST);
+    engine::Vec2 o = quest->convertToWorldSpace(engine::Vec2(0, 0));
+    engine::NodePtr art = quest->getChildren().front();
+    engine::Vec2 lo = art->convertToWorldSpace(engine::Vec2(0, 0));
+    engine::Vec2 hi = art->convertToWorldSpace(engine::Vec2(art->getContentSize().width, art->getContentSize().height));
+    for (engine::Rect r : {engine::Rect(o.x - 448, o.y - 191, 897, 365), engine::Rect(o.x - 448, o.y - 298, 897, 97)}) {
+        EXPECT_GE(r.getMinX(), lo.x);
+        EXPECT_GE(r.getMinY(), lo.y);
+        EXPECT_LE(r.getMaxX(), hi.x);
+        EXPECT_LE(r.getMaxY(), hi.y);
+    }
+    game.closeAllWindows();
+    // No main-menu button lies under another control of the menu.
+    std::vector<engine::Rect> boxes;
+    for (const auto& child : game.mainMenuLayer()->getChildren()) {
+        engine::Vec2 p = child->convertToWorldSpace(engine::Vec2(0, 0));
+        boxes.emplace_back(p.x, p.y, child->getContentSize().width, child->getContentSize().height);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].intersectsRect(boxes[j])) << i << " " << j;
+    // A window scale set per kind is the scale the window opens at and reports.
+    game.setWindowScale(W::WINDOWS_FRIEND, 0.5f);
+    engine::NodePtr friends = game.openWindow(W::WINDOWS_FRIEND);
+    EXPECT_FLOAT_EQ(friends->getScale(), 0.5f);
+    EXPECT_DOUBLE_EQ(*g_CppFun(F::MAIN_GETWINDOW_SCALE_BY_TYPE, W::WINDOWS_FRIEND).asNumber(), 0.5);
+}
+
+TEST_F(SimFlows, FinishReportsAnswerTheNativeCheckAndUnlocksPostRequests) {
+    game.setPlayerLevel(17);
+    std::vector<std::pair<int, std::string>> want = {{10, "\"unlock:INSTITUTE_UPGRADE\""}};
+    EXPECT_EQ(requests, want); // the queue waits for the first request's report
+    EXPECT_FALSE(g_CppFun(F::CHECK_FINISH_NOVICE, 10, true).asFlag());
+    g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, "unlock:INSTITUTE_UPGRADE");
+    EXPECT_TRUE(g_CppFun(F::CHECK_FINISH_NOVICE, 10, true).asFlag());
+    EXPECT_FALSE(g_CppFun(F::CHECK_FINISH_NOVICE, 8, true).asFlag());
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].first, 8);
+    g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, "unlock:OPEN_WAREHOUSE");
+    game.setPlayerLevel(17); // nothing is posted twice
+    EXPECT_EQ(requests.size(), 2u);
+
+    // The scratch card waits for its level and then for the helper to be open.
+    game.setPlayerLevel(27);
+    for (size_t i = 2; i < requests.size(); ++i) EXPECT_NE(requests[i].first, 33);
+    while (game.messageQueue().hasOpenRequest()) game.messageQueue().finish(game.messageQueue().openRequest()->payload);
+    tap(game.menuButton(FunctionOpenType::GOLD));
+    EXPECT_EQ(requests.back(), (std::pair<int, std::string>{33, "\"unlock:SCRATH_OPEN\""}));
+}
+
+} // namespace
