@@ -1,6 +1,10 @@
 // Hook module: console line, then the dispatcher.
 #include "ScriptBridge.h"
 
+#include "ui/novice/NoviceManager.h"
+#include "ui/weaknovice/GuideSeams.h"
+#include "ui/weaknovice/WeakNoviceMessage.h"
+
 #include "native/Bridge.h"
 #include "native/Hooks.h"
 
@@ -59,6 +63,9 @@ void bringUp() {
     hooks.onCreateWeakNovice = &onCreateWeakNovice;
     hooks.onMazingerComfirmMelt = &onMazingerComfirmMelt;
     hooks.onMainMenuItemClick = &onMainMenuItemClick;
+    setSceneDispatcher(&NoviceManager::checkAndPlay);
+    setGuideRequestDispatcher(&WeakNoviceMessage::onCreateWeakNovice);
+    GuideSeams::registerAll();
     g_isTestMode = false;
 }
 

@@ -28,7 +28,9 @@ using GuideRequestDispatcher = std::function<void(int type, const native::Bridge
 void setSceneDispatcher(SceneDispatcher dispatcher);
 void setGuideRequestDispatcher(GuideRequestDispatcher dispatcher);
 
-// Brings the module up: writes the hook entries into the native hook table and sets g_isTestMode to false.
+// Brings the module up: writes the hook entries into the native hook table, fills both slots (scene words to
+// NoviceManager::checkAndPlay, guide requests to WeakNoviceMessage), registers the guide classes of both
+// seams and sets g_isTestMode to false.
 void bringUp();
 
 } // namespace ScriptBridge

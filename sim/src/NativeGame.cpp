@@ -21,6 +21,8 @@ std::string BridgeCall::toString() const {
 
 NativeGame::NativeGame() : s_(std::make_unique<State>()) {
     native::setHost(this);
+    // The game's window; a test may set its own afterwards.
+    engine::Director::getInstance()->setWinSize(WINDOW_SIZE);
     s_->queue.setPresenter([](const native::MessageQueue::Message& m) {
         if (m.kind == native::MessageQueue::Message::Kind::GUIDE_REQUEST)
             native::layerHooks().onCreateWeakNovice(m.guideType, m.payload);
@@ -216,11 +218,12 @@ void NativeGame::bindServerLink() { native::layerHooks().FrontServer_bindToExist
 
 native::MessageQueue& NativeGame::messageQueue() { return s_->queue; }
 namespace {
-// Guide types whose requests the layer starts nothing for, or a guide that never reports (13), and values
-// outside the type list: the native game does not wait for their finish report.
+// Every guide type with a branch in the layer gets a finish report, but CHARACTER_CHANGE (13). Types without
+// a branch (11, 21, 26, 31, 32, END, NONE) and values outside the type list get none: the native game does
+// not wait for them.
 bool getsFinishReport(int guideType) {
     static const std::set<int> unreported{11, 13, 21, 26, 31, 32};
-    return guideType >= 0 && guideType <= 33 && unreported.count(guideType) == 0;
+    return guideType >= 0 && guideType <= 39 && unreported.count(guideType) == 0;
 }
 } // namespace
 

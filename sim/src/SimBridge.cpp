@@ -325,7 +325,7 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         auto ok = makeButton("nickname_ok", engine::Size(120, 48), "OK", false, [this] { setNickName("Hero"); });
         ok->setPosition(size.width / 2 - 60, 20);
         dialog->addChild(ok);
-        s.scene->addChild(dialog, 100 + static_cast<int>(s.windows.size()));
+        s.scene->addChild(dialog);
         s.nicknameDialogNode = dialog;
         return {};
     }

@@ -9,10 +9,6 @@
 #include "engine/Touch.h"
 
 namespace sim {
-namespace {
-constexpr int DRAMA_BOX_Z = 5000;
-} // namespace
-
 std::optional<int> NativeGame::playingDrama() const { return s_->drama; }
 engine::NodePtr NativeGame::dramaBox() const { return s_->dramaBox; }
 std::vector<int> NativeGame::waitingDramas() const {
@@ -85,7 +81,7 @@ void NativeGame::showDramaBox() {
         if (onPanel && s_->drama && s_->dramaSeq == seq) endDrama();
     };
     engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, raw);
-    s_->scene->addChild(box, DRAMA_BOX_Z);
+    s_->scene->addChild(box); // z 0, opened last: above what was open before
     s_->dramaLayer = box;
     s_->dramaBox = panel;
 }

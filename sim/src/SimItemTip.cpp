@@ -15,7 +15,6 @@ namespace {
 
 constexpr engine::Size kTipSize(220, 130);
 constexpr float kGap = 8;
-constexpr int kTipZ = 10000; // above the native windows and the layer's own windows
 
 // Window rectangle of a node's content.
 engine::Rect worldRect(const engine::NodePtr& node) {
@@ -92,7 +91,7 @@ engine::NodePtr NativeGame::buildItemTip(const engine::NodePtr& beside, const st
     };
     engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, raw);
 
-    s_->scene->addChild(tip, kTipZ);
+    s_->scene->addChild(tip); // z 0, opened last: above what was open before
     s_->itemTip = tip;
     return tip;
 }

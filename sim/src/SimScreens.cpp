@@ -1,4 +1,6 @@
-// Screens of the simulated game: campaign map, battle, main city, bag window and the native windows.
+// Screens of the simulated game: campaign map, battle, main city, bag window and the native windows. Screens,
+// HUD, menus, pop-ups and windows all stand at local z-order 0 in opening order: the one opened last lies on
+// top and gets touches first, so a guide layer the layer adds after them lies above them all.
 #include "Art.h"
 #include "Campaign.h"
 #include "NativeGameState.h"
@@ -267,7 +269,7 @@ void NativeGame::buildMap() {
     });
     bagBtn->setPosition(win.width - 100, 20);
     menu->addChild(bagBtn);
-    scene->addChild(menu, 10);
+    scene->addChild(menu);
     registerNoviceNode("NOVICE_MENU_BAG", bagBtn);
 
     s_->mapLayer = map;
@@ -318,11 +320,11 @@ void NativeGame::buildBattle() {
         skillMenu->addChild(btn);
         s_->skillButtons.push_back(btn);
     }
-    scene->addChild(skillMenu, 5);
+    scene->addChild(skillMenu);
     auto autoBtn = makeButton("auto_fight", engine::Size(90, 50), "Auto", false, nullptr);
     autoBtn->setPosition(win.width - 110, win.height - 70);
     autoBtn->setVisible(s_->autoFightOffered);
-    scene->addChild(autoBtn, 5);
+    scene->addChild(autoBtn);
     s_->autoFightButton = autoBtn;
     s_->battleLayer = ground;
     s_->screen = Screen::BATTLE;
@@ -396,12 +398,12 @@ void NativeGame::buildMainCity() {
     quest->setPosition(100, win.height - 120);
     menu->addChild(quest);
     registerNoviceNode("NOVICE_STORY_SWEEP_QUEST", quest);
-    layer->addChild(menu, 10);
+    layer->addChild(menu);
 
     auto toolBar = art::box(art::MENU, engine::Size(win.width, 50), "");
     toolBar->setName("ToolBar");
     toolBar->setPosition(0, win.height - 50);
-    layer->addChild(toolBar, 10);
+    layer->addChild(toolBar);
 
     s_->mainLayer = layer;
     s_->cityMap = city;
@@ -461,7 +463,7 @@ void NativeGame::openBuildingMenu(protocol::BuildingType type) {
     });
     enter->setPosition(105, 10);
     menu->addChild(enter);
-    s_->mainLayer->addChild(menu, 20);
+    s_->mainLayer->addChild(menu);
     s_->buildingMenu = menu;
     s_->menuBuilding = t;
     registerNoviceNode("NOVICE_MAIN_CITY_BUIDING_UPGRADE", upgrade);
@@ -543,9 +545,8 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     if (type == WindowsType::WINDOWS_ARMY) registerNoviceNode("NOVICE_ARMY_WINDOW_CLOSE_BTN", close);
     if (type == WindowsType::WINDOWS_VIP) registerNoviceNode("NOVICE_WINDOW_VIP", node);
 
-    if (rec.keptOnCloseAll && s_->mainMenuLayer && s_->screen == Screen::MAIN_CITY)
-        s_->mainMenuLayer->addChild(node, 5);
-    else s_->scene->addChild(node, 100 + static_cast<int>(s_->windows.size()));
+    if (rec.keptOnCloseAll && s_->mainMenuLayer && s_->screen == Screen::MAIN_CITY) s_->mainMenuLayer->addChild(node);
+    else s_->scene->addChild(node);
     s_->windows.push_back(std::move(rec));
     return node;
 }
@@ -621,7 +622,7 @@ engine::NodePtr NativeGame::openBagWindow() {
     bag->addChild(close);
     s_->bagClose = close;
     s_->bag = bag;
-    s_->scene->addChild(bag, 100 + static_cast<int>(s_->windows.size()));
+    s_->scene->addChild(bag);
     native::layerHooks().onBagWindowEnter(bag);
     return bag;
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -362,16 +363,21 @@ TEST_F(Sim, MessageQueueDeliversGuideRequestsUntilFinishedAndHeld) {
     EXPECT_FALSE(game.messageQueue().isHeld());
     g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, requests[1].second);
 
-    // Table: guide types that never get a finish report (no branch, or the troop-trait guide) and a value
-    // outside the list do not keep the next request waiting; a reported type does.
-    for (int type : {11, 13, 21, 26, 31, 32, 99, 4}) {
+    // Every guide type from 0 to 39 keeps the next request waiting for its finish report, but the types
+    // without a branch in the layer (11, 21, 26, 31, 32) and the troop-trait guide (13), which never get one;
+    // so do END, NONE and values outside the list.
+    const std::set<int> unreported{11, 13, 21, 26, 31, 32};
+    std::vector<int> types{-1, 40, 99, 100};
+    for (int type = 0; type <= 39; ++type) types.push_back(type);
+    for (int type : types) {
         SCOPED_TRACE(type);
+        const bool waits = type >= 0 && type <= 39 && !unreported.count(type);
         requests.clear();
         game.requestGuide(type, BridgeValue("t"));
         game.requestGuide(3, BridgeValue("next"));
-        EXPECT_EQ(requests.size(), type == 4 ? 1u : 2u);
+        EXPECT_EQ(requests.size(), waits ? 1u : 2u);
         g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, requests.back().second);
-        if (type == 4) g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, BridgeValue("next"));
+        if (waits) g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, BridgeValue("next"));
         EXPECT_FALSE(game.messageQueue().hasOpenRequest());
     }
     native::resetLayerHooks();
@@ -446,8 +452,8 @@ TEST_F(Sim, TappingARegisteredControlReachesTheNativeControl) {
     engine::NodePtr monster = game.monster(4001);
     ASSERT_TRUE(monster);
     // Active monsters wander a little about their places.
-    EXPECT_NEAR(monster->convertToWorldSpace(engine::Vec2(25, 30)).x, 480, 15);
-    EXPECT_EQ(monster->convertToWorldSpace(engine::Vec2(25, 30)).y, 320);
+    EXPECT_NEAR(monster->convertToWorldSpace(engine::Vec2(25, 30)).x, 640, 15);
+    EXPECT_EQ(monster->convertToWorldSpace(engine::Vec2(25, 30)).y, 400);
     director->tap(monster->convertToWorldSpace(engine::Vec2(25, 30)));
     EXPECT_EQ(battles, 0);
     director->stepFrame();

@@ -65,7 +65,10 @@ enum class NativeFlag {
 
 class NativeGame : public native::NativeHost {
 public:
-    // Installs itself as the native host; the destructor uninstalls it.
+    // The game's window size, set on the director when the game is made.
+    static constexpr engine::Size WINDOW_SIZE{1280, 800};
+
+    // Installs itself as the native host and sets the window size; the destructor uninstalls it.
     NativeGame();
     ~NativeGame() override;
     NativeGame(const NativeGame&) = delete;
