@@ -164,7 +164,8 @@ TEST_F(Campaign, OneDialogueAtATimeDrawnOverTheScene) {
     ASSERT_TRUE(box);
     engine::Node* over = box->getParent();
     EXPECT_EQ(over->getParent(), game.scene().get());
-    EXPECT_EQ(over->getLocalZOrder(), 5000) << "above the map and its windows";
+    EXPECT_EQ(over->getLocalZOrder(), 0);
+    EXPECT_EQ(game.scene()->getChildren().back().get(), over) << "opened last: above the map and its windows";
     EXPECT_TRUE(box->isRunning());
     director->tap(engine::Vec2(480, 600)); // a tap beside the box does not end it
     EXPECT_EQ(game.playingDrama(), 132);

@@ -86,11 +86,11 @@ TEST_F(BuildingOpenBaseTest, OpeningTimeline) {
         EXPECT_EQ(guide->revealSprite()->getParent(), building->getParent());
         EXPECT_EQ(guide->revealSprite()->getPosition(), at + engine::Vec2(type == BuildingType::BARRACK ? 100 : 50, 0));
 
-        std::vector<std::string> want{"MAIN_CLOSE_ALL_BASE_WINDOW()", "MAIN_CLOSE_ALL_TIP_INFO()"};
+        std::vector<std::string> want{"bridge MAIN_CLOSE_ALL_BASE_WINDOW()", "bridge MAIN_CLOSE_ALL_TIP_INFO()"};
         if (type == BuildingType::ARENA) want.push_back("send CS_GUIDE_SET_FLAG(4)");
-        want.push_back("MAIN_SET_VIEW_POINT(" + native::BridgeValue(static_cast<double>(at.x)).toString() + ", " +
-                       native::BridgeValue(static_cast<double>(at.y)).toString() + ", 0.3)");
-        EXPECT_EQ(trace({F::MAIN_CLOSE_ALL_BASE_WINDOW, F::MAIN_CLOSE_ALL_TIP_INFO, F::MAIN_SET_VIEW_POINT}), want);
+        want.push_back("bridge MAIN_SET_VIEW_POINT(" + native::BridgeValue(static_cast<double>(at.x)).toString() +
+                       ", " + native::BridgeValue(static_cast<double>(at.y)).toString() + ", 0.3)");
+        EXPECT_EQ(traced({F::MAIN_CLOSE_ALL_BASE_WINDOW, F::MAIN_CLOSE_ALL_TIP_INFO, F::MAIN_SET_VIEW_POINT}), want);
 
         // Step 1 once; its tap advances and goes on to the screen.
         director->advance(2);
@@ -119,19 +119,19 @@ TEST_F(BuildingOpenBaseTest, SkipRuleTestModeAndNone) {
          true,
          true,
          true,
-         {"MAIN_CLOSE_ALL_BASE_WINDOW()", "MAIN_CLOSE_ALL_TIP_INFO()", "send CS_GUIDE_SET_FLAG(4)"}},
+         {"bridge MAIN_CLOSE_ALL_BASE_WINDOW()", "bridge MAIN_CLOSE_ALL_TIP_INFO()", "send CS_GUIDE_SET_FLAG(4)"}},
         {"not done",
          W::ARENA,
          false,
          false,
          true,
-         {"MAIN_CLOSE_ALL_BASE_WINDOW()", "MAIN_CLOSE_ALL_TIP_INFO()", "send CS_GUIDE_SET_FLAG(4)"}},
+         {"bridge MAIN_CLOSE_ALL_BASE_WINDOW()", "bridge MAIN_CLOSE_ALL_TIP_INFO()", "send CS_GUIDE_SET_FLAG(4)"}},
         {"NONE is never skipped and records nothing",
          W::NONE,
          true,
          false,
          true,
-         {"MAIN_CLOSE_ALL_BASE_WINDOW()", "MAIN_CLOSE_ALL_TIP_INFO()"}},
+         {"bridge MAIN_CLOSE_ALL_BASE_WINDOW()", "bridge MAIN_CLOSE_ALL_TIP_INFO()"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -143,7 +143,7 @@ TEST_F(BuildingOpenBaseTest, SkipRuleTestModeAndNone) {
         int ends = 0;
         guide->evtFinish.attach(guide, [&] { ++ends; });
         guide->show();
-        EXPECT_EQ(trace({F::MAIN_CLOSE_ALL_BASE_WINDOW, F::MAIN_CLOSE_ALL_TIP_INFO}), row.trace);
+        EXPECT_EQ(traced({F::MAIN_CLOSE_ALL_BASE_WINDOW, F::MAIN_CLOSE_ALL_TIP_INFO}), row.trace);
         EXPECT_EQ(guide->getParent() != nullptr, row.runs);
         EXPECT_EQ(game.isWindowOpen(WindowsType::WINDOWS_MAIL), !row.runs);
         EXPECT_EQ(ends, row.runs ? 0 : 1);

@@ -1,15 +1,14 @@
 // Shared set-up of the guide framework's scenario tests: the layer started inside the simulated game, the
-// server link bound to a connection that records every packet, and one ordered trace of the bridge calls
-// and packets that crossed the boundary (packets placed among the calls in the order they happened).
+// server link bound to a connection that is never up (its packets are traced, none go anywhere), and the
+// driver's ordered trace of the bridge calls and packets that crossed the boundary.
 #pragma once
 
-#include "../dal/ModelScenario.h"
 #include "Main.h"
 #include "dal/FrontServer.h"
 #include "dal/Novice.h"
 #include "dal/TextTable.h"
-#include "ui/weaknovice/GuideSeams.h"
 
+#include "driver/Driver.h"
 #include "native/Bridge.h"
 #include "native/Net.h"
 #include "sim/NativeGame.h"
@@ -22,37 +21,24 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace guidetest {
 
-struct SentPacket {
-    size_t afterCalls; // bridge calls made before it
-    std::string text;
-};
-
-// Never connected: packets are noted, none go anywhere and none come back.
-class RecordingConnection : public native::Connection {
+class SilentConnection : public native::Connection {
 public:
-    RecordingConnection(const sim::NativeGame& game, std::vector<SentPacket>& sent) : game_(game), sent_(sent) {}
-    void send(protocol::PacketCode code, const protocol::Body& body) override {
-        sent_.push_back({game_.calls().size(), "send " + scenario::describe(code, body)});
-    }
+    void send(protocol::PacketCode, const protocol::Body&) override {}
     bool isConnected() const override { return false; }
     void close() override {}
-
-private:
-    const sim::NativeGame& game_;
-    std::vector<SentPacket>& sent_;
 };
 
 class GuideFixture : public ::testing::Test {
 protected:
     engine::Director* director = engine::Director::getInstance();
     sim::NativeGame game;
-    std::vector<SentPacket> sent;
+    std::optional<driver::Driver> d;
     std::vector<std::string> errors;
 
     void SetUp() override {
@@ -61,33 +47,44 @@ protected:
         ASSERT_TRUE(game.launch(&Main::startup));
         engine::setErrorHandler([this](const std::string& m, const std::string&) { errors.push_back(m); });
         TextTable::load();
-        native::setConnectionModules({nullptr, [this](native::ConnectionCallbacks) {
-                                          return std::make_shared<RecordingConnection>(game, sent);
-                                      }});
+        native::setConnectionModules(
+            {nullptr, [](native::ConnectionCallbacks) { return std::make_shared<SilentConnection>(); }});
+        d.emplace(game);
         FrontServer::bindToExist();
         Novice::currStep = protocol::ForceNoviceType::END;
+        d->traceOnly({driver::TraceKind::BRIDGE, driver::TraceKind::SEND, driver::TraceKind::NOTE});
     }
     void TearDown() override {
+        d.reset();
         engine::setErrorHandler({});
         engine::Log::stopCapture();
         engine::Director::reset();
     }
 
-    // The bridge calls of the given ids and every packet, in the order they happened.
-    std::vector<std::string> trace(const std::set<ScriptFunType>& ids) const {
+    // Narrows the traced bridge calls to these ids (packets and notes are always traced).
+    void traceIds(std::initializer_list<ScriptFunType> ids) {
+        for (ScriptFunType id : ids) d->traceBridge(id);
+    }
+    std::vector<std::string> trace() const { return d->trace(); }
+    // The trace's packets, notes and the bridge calls of the given ids.
+    std::vector<std::string> traced(std::initializer_list<ScriptFunType> ids) const {
         std::vector<std::string> out;
-        size_t p = 0;
-        const auto& calls = game.calls();
-        for (size_t i = 0; i <= calls.size(); ++i) {
-            while (p < sent.size() && sent[p].afterCalls == i) out.push_back(sent[p++].text);
-            if (i < calls.size() && ids.count(calls[i].id)) out.push_back(calls[i].toString());
+        for (const std::string& line : d->trace()) {
+            bool keep = line.rfind("bridge ", 0) != 0;
+            for (ScriptFunType id : ids)
+                keep = keep || line.rfind("bridge " + std::string(scriptFunTypeName(id)) + "(", 0) == 0;
+            if (keep) out.push_back(line);
         }
         return out;
     }
-    void clearTrace() {
-        game.clearCalls();
-        sent.clear();
+    // The packets sent since the trace was last cleared.
+    std::vector<std::string> sent() const {
+        std::vector<std::string> out;
+        for (const std::string& line : d->trace())
+            if (line.rfind("send ", 0) == 0) out.push_back(line);
+        return out;
     }
+    void clearTrace() { d->clearTrace(); }
     size_t countLogged(const std::string& line) const {
         const auto& lines = engine::Log::captured();
         return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
@@ -96,11 +93,6 @@ protected:
     void expectQueueFree() {
         EXPECT_FALSE(game.messageQueue().isHeld());
         EXPECT_FALSE(game.messageQueue().hasOpenRequest());
-    }
-    // Taps the window point and lets the frame run.
-    void tapAt(engine::Vec2 p) {
-        director->tap(p);
-        director->stepFrame();
     }
     engine::Vec2 centre() const {
         engine::Size w = director->getWinSize();

@@ -26,24 +26,26 @@ TEST_F(WeakNoviceBaseTest, ShowAndFinishInOrder) {
          W::ARENA,
          false,
          true,
-         {"MAIN_CLOSE_ALL_BASE_WINDOW()", "MAIN_CLOSE_ALL_TIP_INFO()", "send CS_GUIDE_SET_FLAG(4)", "attached",
-          "send CS_GUIDE_SET_FLAG(4)", "evtFinish attached", "detached"}},
+         {"bridge MAIN_CLOSE_ALL_BASE_WINDOW()", "bridge MAIN_CLOSE_ALL_TIP_INFO()", "send CS_GUIDE_SET_FLAG(4)",
+          "attached", "send CS_GUIDE_SET_FLAG(4)", "evtFinish attached", "detached"}},
         {"shown on a parent, then finished",
          W::MAZE,
          true,
          true,
-         {"MAIN_CLOSE_ALL_BASE_WINDOW()", "MAIN_CLOSE_ALL_TIP_INFO()", "send CS_GUIDE_SET_FLAG(16)", "attached",
-          "send CS_GUIDE_SET_FLAG(16)", "evtFinish attached", "detached"}},
+         {"bridge MAIN_CLOSE_ALL_BASE_WINDOW()", "bridge MAIN_CLOSE_ALL_TIP_INFO()", "send CS_GUIDE_SET_FLAG(16)",
+          "attached", "send CS_GUIDE_SET_FLAG(16)", "evtFinish attached", "detached"}},
         {"no type",
          std::nullopt,
          false,
          true,
-         {"MAIN_CLOSE_ALL_BASE_WINDOW()", "MAIN_CLOSE_ALL_TIP_INFO()", "attached", "evtFinish attached", "detached"}},
+         {"bridge MAIN_CLOSE_ALL_BASE_WINDOW()", "bridge MAIN_CLOSE_ALL_TIP_INFO()", "attached", "evtFinish attached",
+          "detached"}},
         {"NONE",
          W::NONE,
          false,
          true,
-         {"MAIN_CLOSE_ALL_BASE_WINDOW()", "MAIN_CLOSE_ALL_TIP_INFO()", "attached", "evtFinish attached", "detached"}},
+         {"bridge MAIN_CLOSE_ALL_BASE_WINDOW()", "bridge MAIN_CLOSE_ALL_TIP_INFO()", "attached", "evtFinish attached",
+          "detached"}},
         {"finished without being shown", W::ARENA, false, false, {"send CS_GUIDE_SET_FLAG(4)", "evtFinish alone"}},
     };
     game.enterMainCity();
@@ -64,13 +66,13 @@ TEST_F(WeakNoviceBaseTest, ShowAndFinishInOrder) {
             marks.push_back("attached");
         }
         std::vector<std::string> got;
-        auto before = trace({F::MAIN_CLOSE_ALL_BASE_WINDOW, F::MAIN_CLOSE_ALL_TIP_INFO});
+        auto before = traced({F::MAIN_CLOSE_ALL_BASE_WINDOW, F::MAIN_CLOSE_ALL_TIP_INFO});
         got.insert(got.end(), before.begin(), before.end());
         got.insert(got.end(), marks.begin(), marks.end());
         marks.clear();
         clearTrace();
         guide->finish();
-        auto after = trace({F::MAIN_CLOSE_ALL_BASE_WINDOW, F::MAIN_CLOSE_ALL_TIP_INFO});
+        auto after = traced({F::MAIN_CLOSE_ALL_BASE_WINDOW, F::MAIN_CLOSE_ALL_TIP_INFO});
         got.insert(got.end(), after.begin(), after.end());
         got.insert(got.end(), marks.begin(), marks.end());
         if (row.shown && !guide->getParent()) got.push_back("detached");
@@ -80,7 +82,7 @@ TEST_F(WeakNoviceBaseTest, ShowAndFinishInOrder) {
         clearTrace();
         marks.clear();
         guide->finish();
-        EXPECT_TRUE(sent.empty());
+        EXPECT_TRUE(sent().empty());
         EXPECT_TRUE(marks.empty());
     }
 }
