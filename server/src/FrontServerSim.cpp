@@ -33,6 +33,16 @@ std::string printable(const std::string& s) {
     return out;
 }
 
+// What a kept request costs the log: its record and its fields' values.
+std::size_t sizeOf(const Request& r) {
+    std::size_t n = sizeof(Request) + r.username.size();
+    for (const auto& v : r.fields) {
+        n += sizeof(v);
+        if (const auto* text = std::get_if<std::string>(&v)) n += text->size();
+    }
+    return n;
+}
+
 const char* reasonOf(int status) {
     switch (status) {
     case 200: return "OK";
@@ -59,6 +69,10 @@ struct FrontServerSim::Impl {
     asio::io_context io;
     std::optional<tcp::acceptor> acceptor;
     std::optional<tcp::acceptor> httpAcceptor;
+    std::optional<asio::steady_timer> acceptRetry;
+    // Accept failures not logged yet, and when the last line about them was written.
+    std::size_t acceptFailuresUnlogged = 0;
+    std::optional<std::chrono::steady_clock::time_point> acceptLoggedAt;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::thread thread;
     bool threaded = false;
@@ -80,7 +94,8 @@ struct FrontServerSim::Impl {
     };
     std::vector<Held> heldPackets;
     std::function<std::int64_t()> clock;
-    std::vector<Request> requests;
+    std::deque<Request> requests;
+    std::size_t requestBytes = 0;
     std::size_t logins = 0;
     std::optional<std::string> areaDocument;
     int areaStatus = 200;
@@ -95,6 +110,8 @@ struct FrontServerSim::Impl {
     }
 
     void acceptNext();
+    void acceptFailed(const std::error_code& ec);
+    void keep(Request r);
     void acceptHttp();
     void forget(SessionImpl* s);
 };
@@ -102,7 +119,7 @@ struct FrontServerSim::Impl {
 class SessionImpl : public Session, public std::enable_shared_from_this<SessionImpl> {
 public:
     SessionImpl(FrontServerSim::Impl& impl, tcp::socket sock, std::uint64_t id)
-        : impl_(impl), sock_(std::move(sock)), id_(id) {}
+        : impl_(impl), sock_(std::move(sock)), id_(id), loginTimer_(impl.io) {}
 
     std::uint64_t id() const override { return id_; }
     PlayerState* player() const override { return player_; }
@@ -113,17 +130,24 @@ public:
         // Small replies go out at once rather than waiting for the client's delayed acknowledgement.
         std::error_code ignored;
         sock_.set_option(tcp::no_delay(true), ignored);
+        // A session that never logs in is not held for ever.
+        loginTimer_.expires_after(impl_.opt.loginTimeout);
+        loginTimer_.async_wait([this, self = shared_from_this()](std::error_code ec) {
+            if (ec || !open_ || player_) return;
+            closeNow("no login within " + std::to_string(impl_.opt.loginTimeout.count()) + " ms");
+        });
         doRead();
     }
 
     void send(protocol::PacketCode code, const protocol::Body& body) override {
         if (!open_) return;
-        std::vector<std::uint8_t> bytes = protocol::encodeFrame(code, body);
         if (impl_.held.count(code)) {
-            impl_.heldPackets.push_back({weak_from_this(), code, std::move(bytes)});
+            impl_.heldPackets.push_back({weak_from_this(), code, protocol::encodeFrame(code, body)});
             return;
         }
-        enqueue(std::move(bytes));
+        if (dropping_) return;
+        protocol::appendFrame(pending_, code, body);
+        queuedMore();
     }
 
     void sendRaw(std::vector<std::uint8_t> bytes) override {
@@ -132,7 +156,16 @@ public:
 
     void enqueue(std::vector<std::uint8_t> bytes) {
         if (!open_ || dropping_) return;
-        queue_.push_back(std::move(bytes));
+        pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+        queuedMore();
+    }
+
+    void queuedMore() {
+        // Reading stops once the client is this far behind; only pushes can go on growing the queue.
+        if (queued() > 2 * impl_.opt.maxQueuedBytes) {
+            closeNow("client does not read: " + std::to_string(queued()) + " bytes unsent");
+            return;
+        }
         if (!writing_) doWrite();
     }
 
@@ -153,40 +186,60 @@ private:
                 return;
             }
             decoder_.feed(buf_.data(), n);
-            try {
-                while (open_) {
-                    std::optional<protocol::Frame> f = decoder_.next();
-                    if (!f) break;
-                    handleFrame(*f);
-                }
-            } catch (const protocol::WireError& e) {
-                impl_.log("session " + std::to_string(id_) + ": broken frame stream: " + e.what());
-                closeNow("broken frame stream");
-                return;
-            }
-            if (open_ && !dropping_) doRead();
+            handleBuffered();
         });
     }
 
+    std::size_t queued() const { return pending_.size() + inflight_.size(); }
+    bool behind() const { return queued() > impl_.opt.maxQueuedBytes; }
+
+    // Handles the complete frames received, then reads on; a session whose client is behind with reading its
+    // replies is read again only once half of them went out (doWrite).
+    void handleBuffered() {
+        try {
+            while (open_ && !behind()) {
+                std::optional<protocol::Frame> f = decoder_.next();
+                if (!f) break;
+                handleFrame(*f);
+            }
+        } catch (const protocol::WireError& e) {
+            impl_.log("session " + std::to_string(id_) + ": broken frame stream: " + e.what());
+            closeNow("broken frame stream");
+            return;
+        }
+        if (!open_ || dropping_) return;
+        if (behind()) readPaused_ = true;
+        else doRead();
+    }
+
+    // Sends everything queued so far in one write; what is queued meanwhile goes in the next.
     void doWrite() {
         writing_ = true;
+        inflight_.swap(pending_);
         auto self = shared_from_this();
-        asio::async_write(sock_, asio::buffer(queue_.front()), [this, self](std::error_code ec, std::size_t) {
+        asio::async_write(sock_, asio::buffer(inflight_), [this, self](std::error_code ec, std::size_t) {
             writing_ = false;
             if (!open_) return;
             if (ec) {
                 closeNow("write failed: " + ec.message());
                 return;
             }
-            queue_.pop_front();
-            if (!queue_.empty()) doWrite();
+            inflight_.clear();
+            if (inflight_.capacity() > kKeptCapacity) inflight_.shrink_to_fit();
+            if (!pending_.empty()) doWrite();
             else if (dropping_) closeNow("dropped");
+            if (open_ && readPaused_ && queued() <= impl_.opt.maxQueuedBytes / 2) {
+                readPaused_ = false;
+                handleBuffered();
+            }
         });
     }
 
     void closeNow(const std::string& why) {
         if (!open_) return;
         open_ = false;
+        loginTimer_.cancel();
+        pending_ = {};
         std::error_code ignored;
         sock_.shutdown(tcp::socket::shutdown_both, ignored);
         sock_.close(ignored);
@@ -195,6 +248,7 @@ private:
     }
 
     void record(const protocol::Frame& f) {
+        if (impl_.opt.requestLogBytes == 0) return;
         Request r;
         r.session = id_;
         r.code = f.code;
@@ -202,7 +256,7 @@ private:
         protocol::FieldReader reader(f.fields.data(), f.fields.size());
         while (!reader.atEnd()) r.fields.push_back(reader.readAny());
         if (f.code == protocol::CS_LOGIN && r.fields.size() > 2) r.fields[2] = std::string(); // never keep a token
-        impl_.requests.push_back(std::move(r));
+        impl_.keep(std::move(r));
     }
 
     void handleFrame(const protocol::Frame& f) {
@@ -213,10 +267,10 @@ private:
             impl_.log(what + " malformed, dropped: " + e.what());
             return;
         }
-        record(f);
         protocol::FieldReader reader(f.fields.data(), f.fields.size());
         try {
             if (f.code == protocol::CS_LOGIN) {
+                record(f);
                 login(reader);
                 return;
             }
@@ -224,6 +278,7 @@ private:
                 impl_.log(what + " before login, dropped");
                 return;
             }
+            record(f);
             auto it = impl_.handlers.find(f.code);
             if (it == impl_.handlers.end() || !it->second) {
                 impl_.log(what + " has no handler, dropped");
@@ -255,6 +310,7 @@ private:
         PlayerState& p = impl_.self.player(username);
         p.areaId = areaId;
         player_ = &p;
+        loginTimer_.cancel();
         ++impl_.logins;
         impl_.log(who + " accepted, area " + std::to_string(areaId));
         send(protocol::SC_LOGIN_RESPONSE, {{protocol::WireType::BYTE, 0}});
@@ -269,7 +325,12 @@ private:
     PlayerState* player_ = nullptr;
     protocol::FrameDecoder decoder_;
     std::array<std::uint8_t, 16384> buf_{};
-    std::deque<std::vector<std::uint8_t>> queue_;
+    // Bytes queued for the client, and those of the write under way (freed once the write ended).
+    std::vector<std::uint8_t> pending_;
+    std::vector<std::uint8_t> inflight_;
+    static constexpr std::size_t kKeptCapacity = 64u << 10;
+    asio::steady_timer loginTimer_;
+    bool readPaused_ = false;
     bool writing_ = false;
     bool open_ = true;
     bool dropping_ = false;
@@ -333,8 +394,9 @@ private:
 void FrontServerSim::Impl::acceptNext() {
     acceptor->async_accept([this](std::error_code ec, tcp::socket sock) {
         if (ec) {
-            if (ec != asio::error::operation_aborted) log("accept failed: " + ec.message());
-            if (!acceptor->is_open()) return;
+            if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+            acceptFailed(ec);
+            return;
         } else {
             auto s = std::make_shared<SessionImpl>(*this, std::move(sock), nextSession++);
             sessions.push_back(s);
@@ -343,6 +405,36 @@ void FrontServerSim::Impl::acceptNext() {
         }
         acceptNext();
     });
+}
+
+// A failed accept (most often: no descriptor left) fails again at once while the cause lasts, so the next one
+// waits, and the log gets one line per interval rather than one per attempt.
+void FrontServerSim::Impl::acceptFailed(const std::error_code& ec) {
+    auto now = std::chrono::steady_clock::now();
+    if (!acceptLoggedAt || now - *acceptLoggedAt >= opt.acceptLogInterval) {
+        std::string more = acceptFailuresUnlogged == 0
+                               ? std::string()
+                               : " (" + std::to_string(acceptFailuresUnlogged) + " more since the last line)";
+        log("accept failed: " + ec.message() + more);
+        acceptLoggedAt = now;
+        acceptFailuresUnlogged = 0;
+    } else {
+        ++acceptFailuresUnlogged;
+    }
+    if (!acceptRetry) acceptRetry.emplace(io);
+    acceptRetry->expires_after(opt.acceptRetryDelay);
+    acceptRetry->async_wait([this](std::error_code e) {
+        if (!e && acceptor && acceptor->is_open()) acceptNext();
+    });
+}
+
+void FrontServerSim::Impl::keep(Request r) {
+    requestBytes += sizeOf(r);
+    requests.push_back(std::move(r));
+    while (requestBytes > opt.requestLogBytes && !requests.empty()) {
+        requestBytes -= sizeOf(requests.front());
+        requests.pop_front();
+    }
 }
 
 void FrontServerSim::Impl::acceptHttp() {
@@ -404,6 +496,7 @@ void FrontServerSim::stop() {
     auto closeAll = [this] {
         std::error_code ignored;
         if (impl_->acceptor) impl_->acceptor->close(ignored);
+        if (impl_->acceptRetry) impl_->acceptRetry->cancel();
         if (impl_->httpAcceptor) impl_->httpAcceptor->close(ignored);
         auto live = impl_->sessions;
         for (auto& s : live) s->drop();
@@ -540,7 +633,7 @@ std::int64_t FrontServerSim::now() const {
 
 void FrontServerSim::setLogSink(std::function<void(const std::string&)> sink) { impl_->sink = std::move(sink); }
 
-const std::vector<Request>& FrontServerSim::requests() const { return impl_->requests; }
+const std::deque<Request>& FrontServerSim::requests() const { return impl_->requests; }
 
 std::vector<Request> FrontServerSim::requestsOf(protocol::PacketCode code) const {
     std::vector<Request> out;
@@ -549,7 +642,10 @@ std::vector<Request> FrontServerSim::requestsOf(protocol::PacketCode code) const
     return out;
 }
 
-void FrontServerSim::clearRequests() { impl_->requests.clear(); }
+void FrontServerSim::clearRequests() {
+    impl_->requests.clear();
+    impl_->requestBytes = 0;
+}
 std::size_t FrontServerSim::connectionCount() const { return impl_->sessions.size(); }
 std::size_t FrontServerSim::loginCount() const { return impl_->logins; }
 

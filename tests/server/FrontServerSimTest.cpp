@@ -12,7 +12,7 @@ namespace {
 
 struct Fixture : ::testing::Test {
     std::vector<std::string> logLines; // outlives srv, which logs while it stops
-    server::FrontServerSim srv;
+    server::FrontServerSim srv{server::FrontServerSim::Options{.requestLogBytes = 16u << 20}};
 
     void SetUp() override {
         srv.setLogSink([this](const std::string& l) {
@@ -184,6 +184,23 @@ TEST_F(FrontServerSimTest, MalformedRequestsAreDroppedAndTheSessionGoesOn) {
 
     c.sendRaw({0xFF, 0xFF, 0xFF, 0xFF}); // no frame can follow this length
     EXPECT_TRUE(c.waitClosed());
+}
+
+// The request log keeps the most recent requests within its bytes, and none of those dropped before a login.
+TEST(FrontServerSimLog, KeepsTheMostRecentRequestsWithinItsBytes) {
+    server::FrontServerSim srv{server::FrontServerSim::Options{.http = false, .requestLogBytes = 64u << 10}};
+    srv.setLogSink([](const std::string&) {});
+    srv.start();
+    RawClient c(srv, srv.port());
+    c.send(CS_GUIDE_SET_FLAG, {{WireType::USHORT, 1}}); // before the login: dropped, not kept
+    c.login("gina");
+    ASSERT_TRUE(c.waitFor(SC_LOGIN_RESPONSE));
+    for (int i = 0; i < 100; ++i) c.send(CS_GUIDE_SET_STEP, {{WireType::STRING, std::string(4096, 'a' + i % 26)}});
+    c.pump(200);
+    ASSERT_FALSE(srv.requests().empty());
+    EXPECT_LT(srv.requests().size(), 20u);
+    EXPECT_EQ(valueAsString(srv.requests().back().fields[0])[0], 'a' + 99 % 26) << "the latest is kept";
+    EXPECT_TRUE(srv.requestsOf(CS_GUIDE_SET_FLAG).empty());
 }
 
 TEST_F(FrontServerSimTest, AreaListOverHttp) {

@@ -23,7 +23,9 @@
 #include "protocol/Wire.h"
 #include "server/PlayerState.h"
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +68,18 @@ public:
         std::uint16_t port = 0;     // 0: the system picks one, port() reports it
         std::uint16_t httpPort = 0; // area-list HTTP port; 0: picked
         bool http = true;
+        // Requests kept for requests() (tests): the most recent ones whose fields take at most this many bytes.
+        // 0 keeps none, so a server that runs long does not grow with what it is sent.
+        std::size_t requestLogBytes = 0;
+        // A session that has not logged in within this time is closed.
+        std::chrono::milliseconds loginTimeout{30000};
+        // A session whose unsent replies pass this many bytes is not read from until half of them went out
+        // (its client does not read); one that passes twice as many through pushes is closed.
+        std::size_t maxQueuedBytes = 4u << 20;
+        // After a failed accept (no descriptors left, say) the next one waits this long; failures are logged
+        // at most once per interval, with the number of those not logged.
+        std::chrono::milliseconds acceptRetryDelay{100};
+        std::chrono::milliseconds acceptLogInterval{10000};
     };
 
     using RequestHandler = std::function<void(Session&, protocol::FieldReader&)>;
@@ -131,7 +145,9 @@ public:
     // Where log lines go (default: standard error, prefixed "[front-server] ").
     void setLogSink(std::function<void(const std::string&)> sink);
 
-    const std::vector<Request>& requests() const;
+    // The request log (empty unless Options::requestLogBytes keeps one). Frames dropped before a login are not
+    // requests and are not kept.
+    const std::deque<Request>& requests() const;
     std::vector<Request> requestsOf(protocol::PacketCode code) const;
     void clearRequests();
     std::size_t connectionCount() const;

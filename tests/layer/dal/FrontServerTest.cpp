@@ -35,7 +35,8 @@ protected:
         engine::Log::startCapture();
         sim::net::NetService::instance().install();
 
-        server = std::make_unique<server::FrontServerSim>();
+        server =
+            std::make_unique<server::FrontServerSim>(server::FrontServerSim::Options{.requestLogBytes = 16u << 20});
         server->setLogSink([this](const std::string& l) { serverLog.push_back(l); });
         server->start();
         d->addFramePoller([this] {

@@ -62,7 +62,8 @@ protected:
         driver->traceOnly({driver::TraceKind::SEND, driver::TraceKind::NOTE});
         driver->waitForNetworkWhenIdle();
 
-        server = std::make_unique<server::FrontServerSim>();
+        server =
+            std::make_unique<server::FrontServerSim>(server::FrontServerSim::Options{.requestLogBytes = 16u << 20});
         server->setClock([this] { return serverClock; });
         server->setLogSink([this](const std::string& line) { serverLog.push_back(line); });
         server->start();
