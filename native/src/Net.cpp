@@ -105,16 +105,10 @@ bool Packet::readBoolean() {
 }
 
 std::vector<Packet::Record> Packet::readArray(const std::vector<ArrayField>& fields) {
-    return guarded([&] {
-        std::uint16_t n = reader_.readUShort();
-        std::vector<Record> out;
-        // The count comes from outside: grow as records actually arrive, not by the claimed count.
-        for (std::uint16_t i = 0; i < n; ++i) {
-            Record rec;
-            for (const auto& [name, type] : fields) rec[name] = reader_.read(type);
-            out.push_back(std::move(rec));
-        }
-        return out;
+    return readList([&](Packet& p) {
+        Record rec;
+        for (const auto& [name, type] : fields) rec[name] = p.guarded([&] { return p.reader_.read(type); });
+        return rec;
     });
 }
 

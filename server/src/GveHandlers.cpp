@@ -32,7 +32,7 @@ GveRankEntry rankEntry(std::uint32_t uid, std::string nickname, std::uint32_t gu
 void rerank(GveRanking& r, std::uint32_t uid) {
     std::stable_sort(r.entries.begin(), r.entries.end(),
                      [](const GveRankEntry& a, const GveRankEntry& b) { return a.damage > b.damage; });
-    r.myRank = 65535;
+    r.myRank = protocol::GVE_NOT_RANKED;
     r.myDamage = 0;
     for (std::size_t i = 0; i < r.entries.size(); ++i) {
         r.entries[i].rank = static_cast<std::uint32_t>(i + 1);

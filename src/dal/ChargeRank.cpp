@@ -12,10 +12,7 @@ namespace {
 void onListResponse(native::Packet& p) {
     // The version is taken before the entries are read.
     ChargeRank::_vsn = p.readUShort();
-    std::vector<chargeRank::chargeRankInfo> list;
-    const uint16_t n = p.readUShort();
-    list.reserve(n);
-    for (uint16_t i = 0; i < n; ++i) {
+    std::vector<chargeRank::chargeRankInfo> list = p.readList([](native::Packet& p) {
         chargeRank::chargeRankInfo e;
         e.rank = p.readUInt();
         e.chargeNum = p.readUInt();
@@ -23,16 +20,14 @@ void onListResponse(native::Packet& p) {
         e.userId = p.readUInt();
         e.userName = p.readString();
         e.isAnonymous = p.readBoolean();
-        const uint16_t m = p.readUShort();
-        e.dropItems.reserve(m);
-        for (uint16_t j = 0; j < m; ++j) {
+        e.dropItems = p.readList([](native::Packet& p) {
             chargeRank::dropItem d;
             d.tplId = p.readUInt();
             d.count = p.readUInt();
-            e.dropItems.push_back(d);
-        }
-        list.push_back(std::move(e));
-    }
+            return d;
+        });
+        return e;
+    });
     ChargeRank::_chargeRankInfos = std::move(list);
     ChargeRank::evtChargeRankInfosUpdate.trigger();
 }

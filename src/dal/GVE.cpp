@@ -23,16 +23,12 @@ int64_t absoluteTime(int64_t secondsFromNow, const char* what) {
 }
 
 std::vector<gve::drops> readDrops(native::Packet& p) {
-    std::vector<gve::drops> list;
-    const uint16_t n = p.readUShort();
-    list.reserve(n);
-    for (uint16_t i = 0; i < n; ++i) {
+    return p.readList([](native::Packet& p) {
         gve::drops d;
         d.tplid = p.readUInt();
         d.count = p.readUInt();
-        list.push_back(d);
-    }
-    return list;
+        return d;
+    });
 }
 
 // The progress part shared by the window reply (with the killer of each wave) and the progress update.
@@ -42,9 +38,7 @@ gve::GVEProgressInfo readProgress(native::Packet& p, bool withKiller) {
     info.GVE_id = p.readUInt();
     info.IsAllClear = p.readBoolean();
     info.totalProgress = p.readUInt();
-    const uint16_t n = p.readUShort();
-    info.single_progress.reserve(n);
-    for (uint16_t i = 0; i < n; ++i) {
+    info.single_progress = p.readList([withKiller](native::Packet& p) {
         gve::waveInfo w;
         w.wave_id = p.readUInt();
         w.isclear = p.readBoolean();
@@ -53,8 +47,8 @@ gve::GVEProgressInfo readProgress(native::Packet& p, bool withKiller) {
             w.killName = p.readString();
         }
         w.progress = p.readUInt();
-        info.single_progress.push_back(std::move(w));
-    }
+        return w;
+    });
     return info;
 }
 
@@ -66,11 +60,7 @@ void onOpenWindowResponse(native::Packet& p) {
     info.buy_count = p.readUInt();
     info.settleTime = absoluteTime(p.readLong(), "seconds until settlement");
     info.nextTime = absoluteTime(p.readLong(), "seconds until the next refresh");
-    std::vector<uint32_t> cleared;
-    const uint16_t n = p.readUShort();
-    cleared.reserve(n);
-    for (uint16_t i = 0; i < n; ++i) cleared.push_back(p.readUInt());
-    info.clearList = std::move(cleared);
+    info.clearList = p.readList([](native::Packet& p) { return p.readUInt(); });
     info.chest_id = p.readUInt();
     info.dropsList = readDrops(p);
     gve::GVEProgressInfo progress = readProgress(p, true);
@@ -85,10 +75,7 @@ void onProgressInfo(native::Packet& p) {
 }
 
 void onChestListResponse(native::Packet& p) {
-    std::vector<gve::chestInfo> list;
-    const uint16_t n = p.readUShort();
-    list.reserve(n);
-    for (uint16_t i = 0; i < n; ++i) {
+    GVE::chestInfoList = p.readList([](native::Packet& p) {
         gve::chestInfo c;
         c.chest_id = p.readUInt();
         c.dropId = p.readUInt();
@@ -96,9 +83,8 @@ void onChestListResponse(native::Packet& p) {
         c.owener_uid = p.readUInt();
         c.nickname = p.readString();
         c.dropsList = readDrops(p);
-        list.push_back(std::move(c));
-    }
-    GVE::chestInfoList = std::move(list);
+        return c;
+    });
     GVE::evtChestListResponse.trigger(*GVE::chestInfoList);
 }
 
@@ -112,9 +98,7 @@ void onRangeFetchResponse(native::Packet& p) {
     gve::GVERangeInfo info;
     info.vsn = p.readUShort();
     info.type = p.readByte();
-    const uint16_t n = p.readUShort();
-    info.rank_list.reserve(n);
-    for (uint16_t i = 0; i < n; ++i) {
+    info.rank_list = p.readList([](native::Packet& p) {
         gve::rankEntry e;
         e.uid = p.readUInt();
         e.nickname = p.readString();
@@ -124,8 +108,8 @@ void onRangeFetchResponse(native::Packet& p) {
         e.guildname = p.readString();
         e.damage = p.readUInt();
         e.rank = p.readUInt();
-        info.rank_list.push_back(std::move(e));
-    }
+        return e;
+    });
     // A kind that is neither is stored nowhere; the event fires in every case.
     if (info.type == protocol::toWire(protocol::GVERangeType::guild)) GVE::rankGuild = std::move(info);
     else if (info.type == protocol::toWire(protocol::GVERangeType::server)) GVE::rankServer = std::move(info);

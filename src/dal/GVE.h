@@ -78,7 +78,7 @@ struct GVERangeInfo {
     std::vector<rankEntry> rank_list;
 };
 
-// The player's own place in one ranking; rank 65535 means not ranked.
+// The player's own place in one ranking; rank protocol::GVE_NOT_RANKED means not ranked.
 struct myRankInfo {
     uint8_t type = 0;
     uint32_t uid = 0;
@@ -90,7 +90,7 @@ struct myRankInfo {
 
 class GVE {
 public:
-    static constexpr uint32_t kNoRank = 65535;
+    static constexpr uint32_t kNoRank = protocol::GVE_NOT_RANKED;
 
     // Registers the permanent handlers of the ten reply packets.
     static void onInit();

@@ -25,12 +25,13 @@ void onUpdateStep(native::Packet& p) {
 }
 
 void onUpdateFlag(native::Packet& p) {
-    const uint16_t size = p.readUShort();
-    for (int i = 0; i < size; ++i) {
+    int i = 0;
+    p.readList([&i](native::Packet& p) {
         // A mask byte missing from the packet raises here; the bytes before it stay applied.
         const uint8_t mask = p.readByte();
         for (int j = 0; j < 8; ++j) Novice::flags[8 * i + j] = (mask >> j) & 1;
-    }
+        ++i;
+    });
     if (Character::info.level > Novice::kAutoFightLevel &&
         !Novice::checkWeakNovice(Novice::WeakNoviceType::AUTO_FIGHT)) {
         Novice::completeWeakNovice(Novice::WeakNoviceType::AUTO_FIGHT);

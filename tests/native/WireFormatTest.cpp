@@ -309,6 +309,42 @@ TEST(WireFormat, ReadArrayAndReadValues) {
     EXPECT_THROW(r.readValues({WireType::BYTE, WireType::UINT}), native::PacketError);
 }
 
+// readList is the reading side of addCount: nested lists read back as written, a record reader that returns
+// nothing runs once per record, and a count beyond the records stops at the first missing one with the
+// records before it read (the list is never sized by the count).
+TEST(WireFormat, ReadListMirrorsAddCount) {
+    Body body;
+    body.addCount(2).add(WireType::UINT, 7).addCount(1).add(WireType::STRING, "a");
+    body.add(WireType::UINT, 8).addCount(0);
+    body.addCount(3).add(WireType::BYTE, 1).add(WireType::BYTE, 2).add(WireType::BYTE, 3);
+    native::Packet p(SC_GUILD_INFO, fieldsOf(body));
+    struct Row {
+        std::uint32_t id;
+        std::vector<std::string> names;
+    };
+    auto rows = p.readList([](native::Packet& p) {
+        Row r{p.readUInt(), {}};
+        r.names = p.readList([](native::Packet& p) { return p.readString(); });
+        return r;
+    });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, 7u);
+    EXPECT_EQ(rows[0].names, std::vector<std::string>{"a"});
+    EXPECT_EQ(rows[1].id, 8u);
+    EXPECT_TRUE(rows[1].names.empty());
+    int sum = 0;
+    p.readList([&sum](native::Packet& p) { sum += p.readByte(); });
+    EXPECT_EQ(sum, 6);
+    EXPECT_TRUE(p.atEnd());
+
+    Body lying;
+    lying.addCount(65535).add(WireType::UINT, 1).add(WireType::UINT, 2);
+    native::Packet q(SC_GUILD_INFO, fieldsOf(lying));
+    std::vector<std::uint32_t> seen;
+    EXPECT_THROW(q.readList([&seen](native::Packet& p) { seen.push_back(p.readUInt()); }), native::PacketError);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2}));
+}
+
 TEST(WireFormat, EveryNamedCodeIsUniqueAndNamed) {
     std::set<PacketCode> seen;
     for (PacketCode c = 0; c < 2000; ++c) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -53,8 +54,12 @@ public:
     std::string readString();
     bool readBoolean();
 
-    // A counted list: a USHORT count, then that many records, each read field by field in the given order
-    // and kept under the given names.
+    // A counted list, the reading side of Body::addCount: a USHORT count, then that many records, each read by
+    // readRecord(packet). The list grows only as records arrive: a count from outside reserves nothing. A
+    // readRecord that returns nothing is called once per record and readList returns nothing.
+    //   info.dropsList = p.readList([](native::Packet& p) { return gve::drops{p.readUInt(), p.readUInt()}; });
+    template <class F> auto readList(F&& readRecord);
+    // A counted list whose records are read field by field in the given order and kept under the given names.
     std::vector<Record> readArray(const std::vector<ArrayField>& fields);
     // The next fields, one of each given type, in order.
     std::vector<protocol::Value> readValues(const std::vector<protocol::WireType>& types);
@@ -73,6 +78,18 @@ private:
     std::vector<std::uint8_t> bytes_;
     protocol::FieldReader reader_;
 };
+
+template <class F> auto Packet::readList(F&& readRecord) {
+    using R = std::invoke_result_t<F&, Packet&>;
+    const std::uint16_t n = readUShort();
+    if constexpr (std::is_void_v<R>) {
+        for (std::uint16_t i = 0; i < n; ++i) readRecord(*this);
+    } else {
+        std::vector<R> out;
+        for (std::uint16_t i = 0; i < n; ++i) out.push_back(readRecord(*this));
+        return out;
+    }
+}
 
 class Connection;
 using ConnectionPtr = std::shared_ptr<Connection>;

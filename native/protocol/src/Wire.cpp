@@ -251,30 +251,50 @@ void FieldReader::fail(const std::string& what) {
     throw WireError("field " + std::to_string(index_) + " (offset " + std::to_string(pos_) + "): " + what);
 }
 
-Value FieldReader::readField(std::optional<WireType> expected) {
-    const char* asked = expected ? wireTypeName(*expected) : "a field";
-    if (failed_) throw WireError(std::string("read of ") + asked + " after a failed read");
-    if (pos_ >= size_) fail(std::string("read of ") + asked + " past the end of the packet");
-    std::uint8_t code = data_[pos_];
+FieldReader::Span FieldReader::gate(std::optional<WireType> expected, Access access) {
+    // What the caller asked for, named only when the gate fails.
+    auto action = [&] {
+        if (access == Access::SKIP) return std::string("skip");
+        return std::string("read of ") + (expected ? wireTypeName(*expected) : "a field");
+    };
+    if (failed_) throw WireError(action() + " after a failed read");
+    if (pos_ >= size_) fail(action() + " past the end of the packet");
+    const std::uint8_t code = data_[pos_];
     if (!isWireType(code)) fail("unknown wire type code");
-    WireType t = static_cast<WireType>(code);
+    const WireType t = static_cast<WireType>(code);
     if (expected && t != *expected)
         fail(std::string("holds ") + wireTypeName(t) + ", read as " + wireTypeName(*expected));
-    std::size_t start = pos_ + 1;
-    std::size_t avail = size_ - start;
-    Value v;
+    Span span{t, pos_ + 1, 0};
+    const std::size_t avail = size_ - span.value;
     if (t == WireType::STRING) {
         if (avail < kStringLengthSize) fail("STRING length cut short");
-        std::uint64_t len = getBE(data_ + start, kStringLengthSize);
+        const std::uint64_t len = getBE(data_ + span.value, kStringLengthSize);
         if (len > avail - kStringLengthSize) fail("STRING runs past the end of the packet");
-        const char* s = reinterpret_cast<const char*>(data_ + start + kStringLengthSize);
-        v.emplace<std::string>(s, static_cast<std::size_t>(len));
-        pos_ = start + kStringLengthSize + static_cast<std::size_t>(len);
+        span.end = span.value + kStringLengthSize + static_cast<std::size_t>(len);
     } else {
-        std::size_t n = fixedSize(t);
+        const std::size_t n = fixedSize(t);
         if (avail < n) fail(std::string(wireTypeName(t)) + " value cut short");
-        std::uint64_t raw = getBE(data_ + start, n);
-        switch (t) {
+        if (t == WireType::BOOL && data_[span.value] > 1) fail("BOOL neither 0 nor 1");
+        span.end = span.value + n;
+    }
+    return span;
+}
+
+void FieldReader::pass(const Span& span) {
+    pos_ = span.end;
+    ++index_;
+}
+
+Value FieldReader::readField(std::optional<WireType> expected) {
+    const Span f = gate(expected, Access::READ);
+    const std::uint8_t* at = data_ + f.value;
+    Value v;
+    if (f.type == WireType::STRING) {
+        v.emplace<std::string>(reinterpret_cast<const char*>(at + kStringLengthSize),
+                               f.end - f.value - kStringLengthSize);
+    } else {
+        const std::uint64_t raw = getBE(at, fixedSize(f.type));
+        switch (f.type) {
         case WireType::BYTE: v.emplace<std::uint8_t>(static_cast<std::uint8_t>(raw)); break;
         case WireType::SBYTE: v.emplace<std::int8_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(raw))); break;
         case WireType::SHORT:
@@ -285,75 +305,40 @@ Value FieldReader::readField(std::optional<WireType> expected) {
         case WireType::UINT: v.emplace<std::uint32_t>(static_cast<std::uint32_t>(raw)); break;
         case WireType::LONG: v.emplace<std::int64_t>(static_cast<std::int64_t>(raw)); break;
         case WireType::ULONG: v.emplace<std::uint64_t>(raw); break;
-        case WireType::BOOL:
-            if (raw > 1) fail("BOOL neither 0 nor 1");
-            v.emplace<bool>(raw == 1);
-            break;
+        case WireType::BOOL: v.emplace<bool>(raw == 1); break;
         case WireType::STRING: break;
         }
-        pos_ = start + n;
     }
-    ++index_;
+    pass(f);
     return v;
 }
 
-void FieldReader::skip() {
-    if (failed_) throw WireError("skip after a failed read");
-    if (pos_ >= size_) fail("skip past the end of the packet");
-    std::uint8_t code = data_[pos_];
-    if (!isWireType(code)) fail("unknown wire type code");
-    WireType t = static_cast<WireType>(code);
-    std::size_t start = pos_ + 1;
-    std::size_t avail = size_ - start;
-    if (t == WireType::STRING) {
-        if (avail < kStringLengthSize) fail("STRING length cut short");
-        std::uint64_t len = getBE(data_ + start, kStringLengthSize);
-        if (len > avail - kStringLengthSize) fail("STRING runs past the end of the packet");
-        pos_ = start + kStringLengthSize + static_cast<std::size_t>(len);
-    } else {
-        std::size_t n = fixedSize(t);
-        if (avail < n) fail(std::string(wireTypeName(t)) + " value cut short");
-        if (t == WireType::BOOL && data_[start] > 1) fail("BOOL neither 0 nor 1");
-        pos_ = start + n;
-    }
-    ++index_;
-}
+void FieldReader::skip() { pass(gate(std::nullopt, Access::SKIP)); }
 
 Value FieldReader::read(WireType type) { return readField(type); }
 Value FieldReader::readAny() { return readField(std::nullopt); }
 
-// Position of the value of the next field, which must be of type t with n value bytes; fails otherwise.
-std::size_t FieldReader::expect(WireType t, std::size_t n) {
-    if (failed_) throw WireError(std::string("read of ") + wireTypeName(t) + " after a failed read");
-    if (pos_ >= size_) fail(std::string("read of ") + wireTypeName(t) + " past the end of the packet");
-    std::uint8_t code = data_[pos_];
-    if (code != static_cast<std::uint8_t>(t)) {
-        if (!isWireType(code)) fail("unknown wire type code");
-        fail(std::string("holds ") + wireTypeName(static_cast<WireType>(code)) + ", read as " + wireTypeName(t));
-    }
-    if (size_ - pos_ - 1 < n) fail(std::string(wireTypeName(t)) + " value cut short");
-    std::size_t at = pos_ + 1;
-    pos_ = at + n;
-    ++index_;
-    return at;
+// Position of the value of the next field, which must be of type t; fails otherwise.
+std::size_t FieldReader::expect(WireType t) {
+    const Span f = gate(t, Access::READ);
+    pass(f);
+    return f.value;
 }
 
-std::uint8_t FieldReader::readByte() { return data_[expect(WireType::BYTE, 1)]; }
-std::int8_t FieldReader::readSByte() { return static_cast<std::int8_t>(data_[expect(WireType::SBYTE, 1)]); }
+std::uint8_t FieldReader::readByte() { return data_[expect(WireType::BYTE)]; }
+std::int8_t FieldReader::readSByte() { return static_cast<std::int8_t>(data_[expect(WireType::SBYTE)]); }
 std::int16_t FieldReader::readShort() {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(getBE(data_ + expect(WireType::SHORT, 2), 2)));
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(getBE(data_ + expect(WireType::SHORT), 2)));
 }
 std::uint16_t FieldReader::readUShort() {
-    return static_cast<std::uint16_t>(getBE(data_ + expect(WireType::USHORT, 2), 2));
+    return static_cast<std::uint16_t>(getBE(data_ + expect(WireType::USHORT), 2));
 }
 std::int32_t FieldReader::readInt() {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(getBE(data_ + expect(WireType::INT, 4), 4)));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(getBE(data_ + expect(WireType::INT), 4)));
 }
-std::uint32_t FieldReader::readUInt() {
-    return static_cast<std::uint32_t>(getBE(data_ + expect(WireType::UINT, 4), 4));
-}
-std::int64_t FieldReader::readLong() { return static_cast<std::int64_t>(getBE(data_ + expect(WireType::LONG, 8), 8)); }
-std::uint64_t FieldReader::readULong() { return getBE(data_ + expect(WireType::ULONG, 8), 8); }
+std::uint32_t FieldReader::readUInt() { return static_cast<std::uint32_t>(getBE(data_ + expect(WireType::UINT), 4)); }
+std::int64_t FieldReader::readLong() { return static_cast<std::int64_t>(getBE(data_ + expect(WireType::LONG), 8)); }
+std::uint64_t FieldReader::readULong() { return getBE(data_ + expect(WireType::ULONG), 8); }
 std::string FieldReader::readString() { return std::get<std::string>(readField(WireType::STRING)); }
 bool FieldReader::readBoolean() { return std::get<bool>(readField(WireType::BOOL)); }
 

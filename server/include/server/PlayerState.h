@@ -105,9 +105,9 @@ struct GveRankEntry {
 struct GveRanking {
     std::uint16_t vsn = 0;
     std::vector<GveRankEntry> entries;
-    // The player's own place: rank 65535 while unranked.
+    // The player's own place: protocol::GVE_NOT_RANKED while unranked.
     std::uint32_t myDamage = 0;
-    std::uint32_t myRank = 65535;
+    std::uint32_t myRank = protocol::GVE_NOT_RANKED;
 };
 
 struct GveState {

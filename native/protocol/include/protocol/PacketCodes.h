@@ -171,6 +171,8 @@ enum class ArmyType : std::uint8_t { SENTRY = 1, SWORDSMAN = 2 };
 enum class GameType : std::uint8_t { NOVICE = 1, STORY = 2 };
 // Damage-ranking kinds; sent as BYTE. Lower-case members are the protocol's own names.
 enum class GVERangeType : std::uint8_t { guild = 1, server = 2 };
+// The rank a guild-raid ranking gives a player who is not in it.
+inline constexpr std::uint32_t GVE_NOT_RANKED = 65535;
 enum class ItemType : std::uint8_t { EQUIP = 1 };
 enum class PropType : std::uint8_t { BOX = 1, TOKEN = 2, GEMSTONE = 3, CARD = 4, SEED = 5, SPECIAL = 6, SPRITE = 7 };
 enum class EquipPositionType : std::uint8_t { WEAPON = 1 };

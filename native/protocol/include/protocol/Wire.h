@@ -186,9 +186,22 @@ public:
     std::optional<WireType> peekType() const;
 
 private:
+    // The next field's type and where its value starts and the field ends.
+    struct Span {
+        WireType type;
+        std::size_t value;
+        std::size_t end;
+    };
+    enum class Access { READ, SKIP };
     [[noreturn]] void fail(const std::string& what);
+    // The one check every read and skip passes: the reader has not failed, a field is left, its type code is
+    // known (and the expected one, when given), its value lies within the bytes and a BOOL is 0 or 1. Does not
+    // move the reader.
+    Span gate(std::optional<WireType> expected, Access access);
+    // Steps over the field the gate passed.
+    void pass(const Span& span);
     Value readField(std::optional<WireType> expected);
-    std::size_t expect(WireType type, std::size_t valueBytes);
+    std::size_t expect(WireType type);
 
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
