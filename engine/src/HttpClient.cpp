@@ -3,6 +3,7 @@
 
 #include "engine/Director.h"
 #include "engine/Error.h"
+#include "engine/Log.h"
 
 #include <cctype>
 #include <curl/curl.h>
@@ -26,18 +27,15 @@ struct MultiDeleter {
     void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
 
-size_t collectBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
 } // namespace
 
 struct HttpClient::Impl {
     struct Request {
         RequestId id = 0;
         std::unique_ptr<CURL, EasyDeleter> easy;
+        std::string url;
         std::string body;
+        bool overflowed = false;
         char errorBuffer[CURL_ERROR_SIZE] = {};
         Callback callback;
         // Filled when the request ends.
@@ -58,6 +56,18 @@ struct HttpClient::Impl {
     };
     std::weak_ptr<Registration> poller;
     std::shared_ptr<bool> pollerToken = std::make_shared<bool>(true);
+
+    // Takes decoded body bytes up to the cap; past it, stops the transfer (a short count fails it).
+    static size_t collectBody(char* data, size_t size, size_t count, void* user) {
+        auto* req = static_cast<Request*>(user);
+        const size_t n = size * count;
+        if (n > kMaxBodyBytes - req->body.size()) {
+            req->overflowed = true;
+            return 0;
+        }
+        req->body.append(data, n);
+        return n;
+    }
 };
 
 HttpClient* HttpClient::getInstance() {
@@ -99,6 +109,7 @@ HttpClient::RequestId HttpClient::get(const std::string& url, Callback callback)
     auto req = std::make_unique<Impl::Request>();
     req->id = impl_->nextId++;
     req->callback = std::move(callback);
+    req->url = url;
     req->easy.reset(curl_easy_init());
     CURL* e = req->easy.get();
     bool ok = e != nullptr;
@@ -112,8 +123,8 @@ HttpClient::RequestId HttpClient::get(const std::string& url, Callback callback)
     set(CURLOPT_ACCEPT_ENCODING, "");
     set(CURLOPT_TIMEOUT_MS, long(timeout_ * 1000));
     set(CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout_ * 1000));
-    set(CURLOPT_WRITEFUNCTION, &collectBody);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&req->body));
+    set(CURLOPT_WRITEFUNCTION, &Impl::collectBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(req.get()));
     set(CURLOPT_ERRORBUFFER, req->errorBuffer);
     if (ok && curl_multi_add_handle(impl_->multi.get(), e) != CURLM_OK) ok = false;
     RequestId id = req->id;
@@ -160,8 +171,16 @@ void HttpClient::poll() {
                 long code = 0;
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
                 req->status = int(code);
-                if (result != CURLE_OK)
+                if (req->overflowed) {
+                    req->error = "response body over " + std::to_string(kMaxBodyBytes) + " bytes";
+                    // The address without its query, which may carry values that are nobody else's business.
+                    Log::error("http: " + req->url.substr(0, req->url.find('?')) + ": " + req->error +
+                               ", transfer stopped");
+                } else if (result != CURLE_OK) {
                     req->error = req->errorBuffer[0] ? req->errorBuffer : curl_easy_strerror(result);
+                }
+                // Nothing of a failed transfer passes as a document.
+                if (!req->error.empty()) std::string().swap(req->body);
                 impl_->ended.push_back(std::move(req));
                 break;
             }

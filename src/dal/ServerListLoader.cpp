@@ -50,8 +50,10 @@ void ServerListLoader::reload() {
     }
     const std::string url = native::Configure().hub[*index].site + kPath;
     engine::HttpClient::getInstance()->get(
-        url, [](int readyState, int status, const std::string& body, const std::string& /*error*/) {
+        url, [](int readyState, int status, const std::string& body, const std::string& error) {
             if (readyState != engine::HttpClient::READY_STATE_DONE) return;
+            // A transfer that failed (cut short, timed out, too large) is an HTTP failure whatever its status.
+            if (!error.empty()) return;
             if (status < 200 || status > 206) return;
             parseAreaList(body);
         });

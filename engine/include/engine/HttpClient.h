@@ -12,10 +12,15 @@ namespace engine {
 class HttpClient {
 public:
     // Called once per request when it ends: readyState 4 (done), the HTTP status (0 when no response
-    // arrived), the body text, and an error text ("" on a completed exchange of any status).
+    // arrived), the body text, and an error text ("" on a completed exchange of any status). A transfer that
+    // failed after its headers (cut short, timed out, over kMaxBodyBytes) gives its error and an empty body,
+    // whatever status the headers carried.
     using Callback = std::function<void(int readyState, int status, const std::string& body, const std::string& error)>;
     using RequestId = uint64_t;
     static constexpr int READY_STATE_DONE = 4;
+    // Largest body taken, counted after decoding (a compressed answer may inflate far beyond its size on
+    // the wire); a larger one stops the transfer, which fails with one log line.
+    static constexpr size_t kMaxBodyBytes = 4u << 20;
 
     static HttpClient* getInstance();
     // Drops every pending request without calling back.
