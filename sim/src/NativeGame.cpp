@@ -61,6 +61,8 @@ engine::NodePtr NativeGame::mainSceneLayer() const { return s_->screen == Screen
 void NativeGame::showScene(const std::shared_ptr<engine::Scene>& scene) {
     engine::Director* d = engine::Director::getInstance();
     s_->scene = scene;
+    // The screens left behind let go of their nodes, so that the old scene and what the layer put on it go.
+    s_->dropNodesOfOtherScreens();
     // A dialogue that is up stays up over the new screen.
     if (s_->drama) showDramaBox();
     if (!d->getRunningScene()) {

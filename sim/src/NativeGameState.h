@@ -133,6 +133,23 @@ struct NativeGame::State {
     std::vector<BridgeCall> calls;
     NativeGame::CallObserver callObserver;
 
+    void dropNodesOfOtherScreens() {
+        if (screen != Screen::MAP) {
+            mapLayer = hero = weaponProp = mapMenu = nullptr;
+            monsters.clear();
+            npcs.clear();
+        }
+        if (screen != Screen::BATTLE) {
+            battleLayer = autoFightButton = nullptr;
+            skillButtons.clear();
+        }
+        if (screen != Screen::MAIN_CITY) {
+            mainLayer = cityMap = mainMenuLayer = toolBar = buildingMenu = campaignEntry = questEntry = nullptr;
+            buildings.clear();
+            menuButtons.clear();
+        }
+    }
+
     WindowRecord* findWindow(WindowsType type) {
         for (auto it = windows.rbegin(); it != windows.rend(); ++it)
             if (it->type == type) return &*it;

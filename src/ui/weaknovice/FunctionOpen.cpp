@@ -86,6 +86,7 @@ bool FunctionOpen::init(FunctionOpenType kind) {
     frames->addSpriteFramesWithFile(MENU_SHEET);
     frames->addSpriteFramesWithFile(CARD_SHEET);
     type = kind;
+    setName(NODE_NAME);
     listener_ = engine::EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [this](engine::Touch*) {
@@ -277,20 +278,31 @@ void FunctionOpen::over() {
         removeFromParent();
         return;
     }
-    WeakNoviceBasePtr guide = factory();
-    if (!guide) throw engine::TracedError("FunctionOpen: the follow-up guide's create() gave none");
-    novice_ = guide;
     state_ = State::HANDED_OVER;
-    auto hold = std::make_shared<HandOver>();
-    hold->card = std::static_pointer_cast<FunctionOpen>(self);
-    guide->evtFinish.attach(this, [hold] {
-        if (hold->done) return;
-        hold->done = true;
-        FunctionOpenPtr card = hold->card; // lives until this handler returns
-        hold->card.reset();
-        card->onFinishCallback();
-    });
-    guide->show(getMenu());
+    std::shared_ptr<HandOver> hold;
+    try {
+        WeakNoviceBasePtr guide = factory();
+        if (!guide) throw engine::TracedError("FunctionOpen: the follow-up guide's create() gave none");
+        novice_ = guide;
+        hold = std::make_shared<HandOver>();
+        hold->card = std::static_pointer_cast<FunctionOpen>(self);
+        guide->evtFinish.attach(this, [hold] {
+            if (hold->done) return;
+            hold->done = true;
+            FunctionOpenPtr card = hold->card; // lives until this handler returns
+            hold->card.reset();
+            card->onFinishCallback();
+        });
+        guide->show(getMenu());
+    } catch (...) {
+        // The error goes on to the handler; the card still ends, once, and leaves no veil behind.
+        if (hold) hold->done = true;
+        state_ = State::ENDED;
+        _endOnce();
+        _resumeQueue();
+        if (getParent()) removeFromParent();
+        throw;
+    }
     if (getParent()) removeFromParent();
 }
 

@@ -29,6 +29,8 @@ using FunctionOpenPtr = std::shared_ptr<FunctionOpen>;
 
 class FunctionOpen : public engine::Layer {
 public:
+    // The card's node name, by which a driver finds a card on the screen.
+    static constexpr const char* NODE_NAME = "FunctionOpen";
     static constexpr const char* MENU_SHEET = "scene/menu.1.plist";
     static constexpr const char* CARD_SHEET = "ui/weaknovice.1.plist";
     static constexpr const char* HELP_SHEET = "ui/help.1.plist";

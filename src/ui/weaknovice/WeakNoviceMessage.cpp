@@ -106,7 +106,14 @@ void WeakNoviceMessage::onCreateWeakNovice(int type, const native::BridgeValue& 
         if (!g)
             throw engine::TracedError(std::string("WeakNoviceMessage: create() of ") + row.guideClass + " gave none");
         if (row.branch == Branch::GUIDE) g->evtFinish.attach(g, [] { _sendFinish(); });
-        g->show();
+        try {
+            g->show();
+        } catch (...) {
+            // The error goes on to the handler; the guide still ends, so its report goes out and nothing of
+            // it is left on the screen.
+            if (!g->isFinished()) g->finish();
+            throw;
+        }
         return;
     }
     case Branch::CARD: {

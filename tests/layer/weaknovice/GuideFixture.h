@@ -55,10 +55,11 @@ protected:
         d->traceOnly({driver::TraceKind::BRIDGE, driver::TraceKind::SEND, driver::TraceKind::NOTE});
     }
     void TearDown() override {
+        // The scene goes first: what leaves it may still call across the boundary, which the driver traces.
+        engine::Director::reset();
         d.reset();
         engine::setErrorHandler({});
         engine::Log::stopCapture();
-        engine::Director::reset();
     }
 
     // Narrows the traced bridge calls to these ids (packets and notes are always traced).
