@@ -9,8 +9,29 @@
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 
+#include <vector>
+
 namespace {
 int g_overlaysShown = 0;
+
+// The overlays on screen, oldest first. Past MAX_SHOWN an error opens none: the top one counts it instead.
+struct Shown {
+    std::weak_ptr<engine::LayerColor> layer;
+    std::weak_ptr<engine::Label> label;
+    std::string text;
+    size_t notShown = 0;
+};
+std::vector<Shown> g_shown;
+
+bool onScreen(const Shown& s) {
+    auto layer = s.layer.lock();
+    return layer && layer->getParent();
+}
+
+std::string withCount(const Shown& s) {
+    return "(" + std::to_string(s.notShown) + (s.notShown == 1 ? " more error" : " more errors") +
+           " not shown, see the log)\n" + s.text;
+}
 } // namespace
 
 void showDebugWindow(const std::string& text) {
@@ -22,6 +43,15 @@ void showDebugWindow(const std::string& text) {
     }
 
     director->pause();
+
+    // Every error is in the log; the screen gains nothing from more panels than one tap removes anyway.
+    std::erase_if(g_shown, [](const Shown& s) { return !onScreen(s); });
+    if (g_shown.size() >= DebugWindow::MAX_SHOWN) {
+        Shown& top = g_shown.back();
+        ++top.notShown;
+        if (auto label = top.label.lock()) label->setString(withCount(top));
+        return;
+    }
 
     engine::Size win = director->getWinSize();
     auto layer = engine::LayerColor::create(engine::Color4B{0, 0, 0, DebugWindow::ALPHA}, DebugWindow::WIDTH,
@@ -55,4 +85,5 @@ void showDebugWindow(const std::string& text) {
     director->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
 
     scene->addChild(layer);
+    g_shown.push_back({layer, label, text, 0});
 }

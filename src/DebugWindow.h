@@ -2,11 +2,13 @@
 // and keeps the game paused until the next touch, which removes it and goes on to whatever lies beneath.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Pauses the main loop and shows the overlay with the text. With no running scene there is nothing to show
 // it on and nothing that could resume the loop: the game is then neither paused nor given an overlay. Overlays
-// that leave with a replaced scene before their touch resume the loop when the last of them goes.
+// that leave with a replaced scene before their touch resume the loop when the last of them goes. With
+// MAX_SHOWN overlays on screen a further error adds none: the top overlay's text starts with a count of them.
 void showDebugWindow(const std::string& text);
 
 // Geometry and look of the overlay.
@@ -17,6 +19,8 @@ inline constexpr unsigned char ALPHA = 230;
 inline constexpr float FONT_SIZE = 20.f;
 inline constexpr float TEXT_X = 20.f;
 inline constexpr float TEXT_Y = 380.f;
+// Overlays on screen at most; the top one counts the errors shown in the log only.
+inline constexpr size_t MAX_SHOWN = 3;
 // Name given to the overlay node, so that tests and tools can find it.
 inline constexpr const char* NODE_NAME = "ErrorOverlay";
 } // namespace DebugWindow

@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -79,12 +82,25 @@ std::string captureTraceback(int skipFrames) {
     constexpr int kMax = 64;
     void* frames[kMax];
     int n = backtrace(frames, kMax);
-    std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(frames, n), std::free);
-    if (!symbols) return {};
+    // Naming a frame is far dearer than capturing it, and a flood of errors passes the same frames again and
+    // again: each address is named once.
+    static std::mutex mutex;
+    static std::unordered_map<void*, std::string> names;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (names.size() > 65536) names.clear(); // code addresses are few; this only bounds the unexpected
+    std::vector<void*> unnamed;
+    for (int i = 0; i < n; ++i)
+        if (!names.count(frames[i])) unnamed.push_back(frames[i]);
+    if (!unnamed.empty()) {
+        std::unique_ptr<char*, void (*)(void*)> symbols(backtrace_symbols(unnamed.data(), int(unnamed.size())),
+                                                        std::free);
+        if (!symbols) return {};
+        for (size_t i = 0; i < unnamed.size(); ++i) names.emplace(unnamed[i], demangleLine(symbols.get()[i]));
+    }
     std::string out;
     // Frame 0 is captureTraceback itself.
     for (int i = 1 + (skipFrames > 0 ? skipFrames - 1 : 0); i < n; ++i) {
-        out += demangleLine(symbols.get()[i]);
+        out += names[frames[i]];
         out += '\n';
     }
     return out;

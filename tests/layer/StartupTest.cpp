@@ -29,6 +29,7 @@
 #include "engine/Error.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Image.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -267,6 +268,34 @@ TEST_F(StartedLayer, OneTouchRemovesTwoStackedOverlaysAndReachesTheControlBeneat
     EXPECT_EQ(controlTouches, 1);
     ASSERT_FALSE(result.claimedBy.empty());
     EXPECT_EQ(result.claimedBy.back()->getNode(), control);
+}
+
+// A flood of errors (a peer sending thousands of malformed frames, say): every error's block is logged, the
+// screen keeps at most MAX_SHOWN overlays and the top one counts the rest; one tap still clears the screen.
+TEST_F(StartedLayer, AFloodOfErrorsIsLoggedWhileTheScreenKeepsAFewOverlays) {
+    makeScene();
+    const int flood = 5000;
+    for (int i = 0; i < flood; ++i) engine::guard([i] { throw engine::TracedError("malformed " + std::to_string(i)); });
+    std::size_t errorLines = 0;
+    for (const auto& l : engine::Log::captured()) errorLines += l.rfind("CPP ERROR: malformed ", 0) == 0;
+    EXPECT_EQ(errorLines, std::size_t(flood));
+
+    auto shown = overlays();
+    ASSERT_EQ(shown.size(), DebugWindow::MAX_SHOWN);
+    auto text = [](const engine::NodePtr& overlay) {
+        return std::static_pointer_cast<engine::Label>(overlay->getChildren().at(0))->getString();
+    };
+    EXPECT_EQ(text(shown[0]).rfind("malformed 0\n", 0), 0u) << text(shown[0]);
+    const std::string hidden = std::to_string(flood - DebugWindow::MAX_SHOWN);
+    EXPECT_EQ(text(shown.back()).rfind("(" + hidden + " more errors not shown, see the log)\nmalformed 2\n", 0), 0u)
+        << text(shown.back());
+
+    director->tap(engine::Vec2(1, 1));
+    EXPECT_TRUE(overlays().empty());
+    EXPECT_FALSE(director->isPaused());
+    engine::guard([] { throw engine::TracedError("later"); });
+    ASSERT_EQ(overlays().size(), 1u);
+    EXPECT_EQ(text(overlays()[0]).rfind("later\n", 0), 0u) << "a new overlay counts nothing of the old ones";
 }
 
 TEST_F(StartedLayer, PausedGameRunsNoTimersUntilTheTouch) {
