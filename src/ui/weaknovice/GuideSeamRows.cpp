@@ -3,8 +3,47 @@
 //   registerFollowUp(FunctionOpenType::ARMY, [] { return NoviceArmy::create(); });
 #include "ui/weaknovice/GuideSeams.h"
 
+#include "ui/weaknovice/BuildingOpenArena.h"
+#include "ui/weaknovice/BuildingOpenGoddess.h"
+#include "ui/weaknovice/BuildingOpenMaze.h"
+#include "ui/weaknovice/BuildingOpenMazingTower.h"
+#include "ui/weaknovice/BuildingOpenNest.h"
+#include "ui/weaknovice/BuildingOpenRewardHall.h"
+#include "ui/weaknovice/BuildingOpenSlave.h"
+#include "ui/weaknovice/BuildingOpenTech.h"
+#include "ui/weaknovice/BuildingOpenWarehouse.h"
+#include "ui/weaknovice/NoviceAlchemy.h"
+#include "ui/weaknovice/NoviceFriend.h"
+#include "ui/weaknovice/NoviceHoroscope.h"
+#include "ui/weaknovice/NoviceMakeEquip.h"
+#include "ui/weaknovice/NoviceMakeEquipNecklace.h"
+#include "ui/weaknovice/NoviceMakeStone.h"
+#include "ui/weaknovice/NovicePolySoul.h"
+#include "ui/weaknovice/NoviceScrath.h"
+
 namespace GuideSeams {
 
-void registerAll() {}
+void registerAll() {
+    using T = Novice::WeakNoviceType;
+    registerGuide(T::ARENA, [] { return BuildingOpenArena::create(); });
+    registerGuide(T::OPEN_WAREHOUSE, [] { return BuildingOpenWarehouse::create(); });
+    registerGuide(T::MAKE_STONE, [] { return NoviceMakeStone::create(); });
+    registerGuide(T::INSTITUTE_UPGRADE, [] { return BuildingOpenTech::create(); });
+    registerGuide(T::MAKE_EQUIP, [] { return NoviceMakeEquip::create(); });
+    registerGuide(T::MAZE, [] { return BuildingOpenMaze::create(); });
+    registerGuide(T::FRIEND, [] { return NoviceFriend::create(); });
+    registerGuide(T::REWARD_HALL_OPEN, [] { return BuildingOpenRewardHall::create(); });
+    registerGuide(T::SLAVE, [] { return BuildingOpenSlave::create(); });
+    registerGuide(T::MAZING_TOWER, [] { return BuildingOpenMazingTower::create(); });
+    registerGuide(T::GODDESS, [] { return BuildingOpenGoddess::create(); });
+    registerGuide(T::NEST, [] { return BuildingOpenNest::create(); });
+    registerGuide(T::MAKE_EQUIP_NECKLACE, [] { return NoviceMakeEquipNecklace::create(); });
+
+    registerFollowUp(FunctionOpenType::HOROSCOPE, [] { return NoviceHoroscope::create(); });
+    registerFollowUp(FunctionOpenType::GOLD, [] { return NoviceAlchemy::create(); });
+    registerFollowUp(FunctionOpenType::SOUL, [] { return NovicePolySoul::create(); });
+    registerFollowUp(FunctionOpenType::FRIEND, [] { return NoviceFriend::create(); });
+    registerFollowUp(FunctionOpenType::SCRATH, [] { return NoviceScrath::create(); });
+}
 
 } // namespace GuideSeams

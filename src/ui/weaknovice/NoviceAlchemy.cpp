@@ -1,0 +1,43 @@
+#include "ui/weaknovice/NoviceAlchemy.h"
+
+using namespace steps;
+
+std::shared_ptr<NoviceAlchemy> NoviceAlchemy::create() {
+    return makeStepGuide<NoviceAlchemy>(Novice::WeakNoviceType::ALCHEMY);
+}
+
+// Under the main menu layer, whatever parent the card passes. No menu layer: the guide ends in step 1; no
+// helper button: step 1 draws nothing and takes the next tap anywhere.
+const Table& NoviceAlchemy::table() {
+    static const Table t = {
+        .guide = "NoviceAlchemy",
+        .form = Form::MENU_LAYER,
+        .order = MarkOrder::ARROW_THEN_RING,
+        .steps = {{.number = 1,
+                   .method = "pointHelperMenu",
+                   .target = menuButtonInMenuLayer(FunctionOpenType::GOLD),
+                   .missing = Missing::WAITS_FOR_ANY_TAP,
+                   .ring = Ring::NONE_EFFECT,
+                   .arrow = leftAtDistance(),
+                   .bubble = {Bubble::LEFT_DOWN, "weaknovice_gold_open1"},
+                   .noMenuLayer = Missing::ENDS},
+                  {.number = 2,
+                   .method = "pointHelperItem",
+                   .delay = 0.5f,
+                   .target = node("NOVICE_HELP_GOLD_BTN"),
+                   .ring = Ring::AROUND0,
+                   .arrow = aboveAt(130),
+                   .bubble = {Bubble::LEFT_DOWN, "weaknovice_gold_open2"},
+                   .z = Z::MOVE_TO_TOP},
+                  {.number = 3,
+                   .method = "pointStartBtn",
+                   .delay = 0.5f,
+                   .target = node("NOVICE_START_GOLD_BTN"),
+                   .ring = Ring::AROUND4,
+                   .arrow = arrowAt(ArrowDir::DOWN,
+                                    [](const Geo& g) { return engine::Vec2(g.x + g.w / 2, g.y - g.h / 2 + 130); }),
+                   .bubble = {Bubble::LEFT_UP, "weaknovice_gold_open3"},
+                   .z = Z::MOVE_TO_TOP}},
+    };
+    return t;
+}
