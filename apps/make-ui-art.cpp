@@ -19,6 +19,7 @@
 
 #include "art/ArtKit.h"
 #include "art/GuideArt.h"
+#include "art/RaidArt.h"
 
 namespace {
 
@@ -435,8 +436,7 @@ void makeAll() {
     writeSheet("ui/commonSub.1.plist", sub);
 
     // Sheets of the other asset rules: their frames belong to the windows that draw them.
-    for (const char* sheet : {"ui/spell.1.plist", "ui/story.1.plist", "ui/gve.1.plist", "ui/chargeRank.1.plist"})
-        writeSheet(sheet, {});
+    writeSheet("ui/spell.1.plist", {});
 
     // Item slot.
     writeSheet("ui/bag.1.plist", {{"ui/bag/slot_empty.png", slotEmpty()}, {"ui/bag/money.png", money()}});
@@ -475,8 +475,10 @@ void makeAll() {
     writeBitmapFont({"bmf_button.fnt", 26, rgb(255, 246, 196), rgb(236, 170, 60), rgb(60, 30, 10), 2});
     writeBitmapFont({"bmf_neirong1.fnt", 24, rgb(255, 255, 240), rgb(226, 206, 160), rgb(70, 40, 20), 2});
     writeBitmapFont({"bmf_title2.fnt", 30, rgb(255, 232, 150), rgb(230, 120, 30), rgb(50, 20, 6), 2});
+    writeBitmapFont({"bmf_title1.fnt", 30, rgb(255, 240, 190), rgb(240, 160, 40), rgb(70, 20, 6), 2});
 
     makeGuideArt();
+    makeRaidArt();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "dal/FrontServer.h"
 #include "dal/Novice.h"
 #include "script/LevelScripts.h"
+#include "ui/chargeRank/ChargeRankWindow.h"
+#include "ui/gve/GVEPanel.h"
 
 #include "native/Hooks.h"
 
@@ -11,6 +13,8 @@ namespace EntryPoints {
 
 void registerAll() {
     native::LayerHooks& hooks = native::layerHooks();
+    hooks.GVEPanel_create = [](const engine::NodePtr& parent) { GVEPanel::create(parent); };
+    hooks.ChargeRankWindow_open = [] { ChargeRankWindow::open(); };
     hooks.FrontServer_bindToExist = [] { FrontServer::bindToExist(); };
     hooks.evtBagUpdate = [] { Novice::evtBagUpdate.trigger(); };
     hooks.evtNickName = [] { Novice::evtNickName.trigger(); };

@@ -1,5 +1,6 @@
 // Drawing and packing helpers shared by the art tool's parts.
 #include "art/ArtKit.h"
+#include "art/RaidArt.h"
 
 #include "engine/Label.h"
 
@@ -127,7 +128,26 @@ void saveText(const std::string& text, const std::string& rel) {
 }
 
 // Packs the frames into shelves of one texture and writes the sheet (format 2) beside it.
-void writeSheet(const std::string& plistRel, const std::vector<Frame>& frames) {
+namespace {
+// Frames that the window families add to sheets written elsewhere: one row per contribution.
+std::vector<Frame> extrasOf(const std::string& sheet) {
+    static const std::vector<std::pair<std::string, std::vector<Frame> (*)()>> rows = {
+        {"ui/common.2.plist", raidCommonFrames},
+        {"ui/commonSub.1.plist", raidCommonSubFrames},
+        {"scene/game.1.plist", raidBossFrames},
+        {"ui/help.1.plist", raidHelpFrames},
+    };
+    std::vector<Frame> out;
+    for (const auto& [name, make] : rows)
+        if (name == sheet)
+            for (auto& f : make()) out.push_back(std::move(f));
+    return out;
+}
+} // namespace
+
+void writeSheet(const std::string& plistRel, const std::vector<Frame>& given) {
+    std::vector<Frame> frames = given;
+    for (auto& f : extrasOf(plistRel)) frames.push_back(std::move(f));
     const int pad = 2;
     int width = 64;
     for (const auto& f : frames) width = std::max(width, f.image.width() + 2 * pad);

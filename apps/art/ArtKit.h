@@ -51,7 +51,8 @@ struct Frame {
     std::string name;
     engine::Image image;
 };
-// Packs the frames into shelves of one texture and writes the sheet (format 2) beside it.
+// Packs the frames, and those a window family adds to that sheet, into shelves of one texture and writes the
+// sheet (format 2) beside it.
 void writeSheet(const std::string& plistRel, const std::vector<Frame>& frames);
 
 // Writes an ".animate.plist" holding one animation of the named frames, with its sheet as the file's

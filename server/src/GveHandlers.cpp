@@ -9,9 +9,8 @@ using namespace server;
 
 namespace {
 
-constexpr std::uint32_t kWaves = 3;
-constexpr std::uint32_t kChests = 5;
-constexpr std::uint32_t kProgressPerAttack = 50; // percent of a wave
+constexpr std::uint32_t kDamagePerAttack = 50; // percent of a wave's health
+constexpr std::int64_t kDay = 24 * 3600;
 constexpr std::uint8_t kGuildKind = protocol::toWire(protocol::GVERangeType::guild);
 constexpr std::uint8_t kServerKind = protocol::toWire(protocol::GVERangeType::server);
 
@@ -75,8 +74,7 @@ void seedPlayer(PlayerState& p, std::int64_t now) {
     g.settleAt = now + 4 * 3600;
     g.nextAt = now + 20 * 3600;
     g.drops = {{20001, 1}, {20002, 5}};
-    g.waves.clear();
-    for (std::uint32_t i = 0; i < kWaves; ++i) g.waves.push_back(GveWave{i, false, 0, "", 0});
+    resetGveWaves(g);
     const std::uint32_t gid = p.guild->guildid;
     g.guildRank.entries = {rankEntry(9001, "Brenna", gid, p.guild->name, 5200),
                            rankEntry(9002, "Tomas", gid, p.guild->name, 3100)};
@@ -89,7 +87,7 @@ void seedPlayer(PlayerState& p, std::int64_t now) {
 
 void makeChests(GveState& g) {
     if (!g.chests.empty()) return;
-    for (std::uint32_t i = 1; i <= kChests; ++i) {
+    for (std::uint32_t i = 1; i <= g.chestCount; ++i) {
         GveChest c;
         c.chest_id = i;
         c.dropId = 500 + i;
@@ -98,12 +96,92 @@ void makeChests(GveState& g) {
     }
 }
 
+// Sums the waves into the raid's progress; a raid whose every wave fell is cleared and gets its chests.
+void settleWaves(GveState& g) {
+    std::uint64_t taken = 0;
+    bool all = true;
+    for (const auto& x : g.waves) {
+        taken += 100u - std::min<std::uint32_t>(x.progress, 100);
+        all = all && x.isclear;
+    }
+    g.totalProgress = g.waves.empty() ? 0 : static_cast<std::uint32_t>(taken / g.waves.size());
+    g.allClear = all;
+    if (all) {
+        if (std::find(g.clearList.begin(), g.clearList.end(), g.gveId) == g.clearList.end())
+            g.clearList.push_back(g.gveId);
+        makeChests(g);
+    }
+}
+
+// A settlement or refresh time that has passed moves on by whole days.
+void rollTimes(GveState& g, std::int64_t now) {
+    for (std::int64_t* t : {&g.settleAt, &g.nextAt})
+        if (*t <= now) *t += ((now - *t) / kDay + 1) * kDay;
+}
+
+constexpr const char* kNames[] = {"Brenna", "Tomas", "Ysolde", "Kael", "Mira", "Doran", "Liss", "Oswin"};
+constexpr std::uint8_t kProfessions[] = {protocol::toWire(protocol::ProfessionType::WARRIOR),
+                                         protocol::toWire(protocol::ProfessionType::MAGE),
+                                         protocol::toWire(protocol::ProfessionType::ARCHER)};
+
 } // namespace
+
+namespace server {
+
+std::uint32_t gveBossCount(std::uint32_t gveId) {
+    // As the raid templates list them (res/templates/gve.xml).
+    switch (gveId) {
+    case 4: return 7;
+    default: return 3;
+    }
+}
+
+void resetGveWaves(GveState& g) {
+    g.waves.clear();
+    for (std::uint32_t i = 0; i < gveBossCount(g.gveId); ++i) g.waves.push_back(GveWave{i, false, 0, "", 100});
+    g.allClear = false;
+    g.totalProgress = 0;
+    g.chests.clear();
+}
+
+void clearGveRaid(PlayerState& p) {
+    for (auto& w : p.gve.waves) {
+        w.isclear = true;
+        w.progress = 0;
+        w.killUid = 9001;
+        w.killName = "Brenna";
+    }
+    settleWaves(p.gve);
+}
+
+void seedGveRankings(PlayerState& p, std::size_t guildRows, std::size_t serverRows) {
+    const std::uint32_t gid = p.guild ? p.guild->guildid : 0;
+    const std::string gname = p.guild ? p.guild->name : "";
+    auto fill = [&](GveRanking& r, std::size_t rows, bool sameGuild) {
+        r.entries.clear();
+        for (std::size_t i = 0; i < rows; ++i) {
+            const auto n = static_cast<std::uint32_t>(i);
+            GveRankEntry e =
+                rankEntry(20000 + n, std::string(kNames[i % 8]) + " " + std::to_string(i + 1),
+                          sameGuild ? gid : 70 + n % 5, sameGuild ? gname : "Guild " + std::to_string(n % 5),
+                          static_cast<std::uint32_t>(1'000'000 - std::min<std::size_t>(i, 999'999)));
+            e.profession = kProfessions[i % 3];
+            e.gender = static_cast<std::uint8_t>((i / 3) % 2);
+            r.entries.push_back(std::move(e));
+        }
+        rerank(r, p.character.uid);
+    };
+    fill(p.gve.guildRank, guildRows, true);
+    fill(p.gve.serverRank, serverRows, false);
+}
+
+} // namespace server
 
 FRONT_SERVER_MODULE(gve) {
     server.onNewPlayer([&server](PlayerState& p) { seedPlayer(p, server.now()); });
 
     server.onRequest(protocol::CS_GVE_OPEN_WINDOW, [](Session& s, protocol::FieldReader&) {
+        rollTimes(s.player()->gve, s.server().now());
         s.send(protocol::SC_GVE_OPEN_WINDOW_RESPONSE, packets::gveWindow(*s.player(), s.server().now()));
     });
 
@@ -115,7 +193,7 @@ FRONT_SERVER_MODULE(gve) {
     server.onRequest(protocol::CS_GVE_CHANGE_TARGET, [](Session& s, protocol::FieldReader& r) {
         const std::uint32_t gveId = r.readUInt();
         PlayerState& p = *s.player();
-        const bool ok = p.guild && p.guild->chairmanId == p.character.uid && gveId > 0;
+        const bool ok = !p.gve.refuseChangeTarget && p.guild && p.guild->chairmanId == p.character.uid && gveId > 0;
         if (ok) p.gve.tomorrowId = gveId;
         s.send(protocol::SC_GVE_CHANGE_TARGET_RESPONSE, {{protocol::WireType::BOOL, ok}});
     });
@@ -129,25 +207,13 @@ FRONT_SERVER_MODULE(gve) {
         --g.nowCount;
         s.send(protocol::SC_GAME_START);
         GveWave& w = g.waves[boss];
-        w.progress = std::min<std::uint32_t>(100, w.progress + kProgressPerAttack);
-        if (w.progress >= 100) {
+        w.progress -= std::min(w.progress, kDamagePerAttack);
+        if (w.progress == 0) {
             w.isclear = true;
             w.killUid = p.character.uid;
             w.killName = p.character.nickname;
         }
-        std::uint32_t sum = 0;
-        bool all = true;
-        for (const auto& x : g.waves) {
-            sum += x.progress;
-            all = all && x.isclear;
-        }
-        g.totalProgress = g.waves.empty() ? 0 : sum / static_cast<std::uint32_t>(g.waves.size());
-        g.allClear = all;
-        if (all) {
-            if (std::find(g.clearList.begin(), g.clearList.end(), g.gveId) == g.clearList.end())
-                g.clearList.push_back(g.gveId);
-            makeChests(g);
-        }
+        settleWaves(g);
         const std::uint32_t damage = 1000 * (boss + 1);
         addDamage(g.guildRank, p, damage);
         addDamage(g.serverRank, p, damage);
@@ -169,6 +235,7 @@ FRONT_SERVER_MODULE(gve) {
             g.chestId = chestId;
         }
         s.send(protocol::SC_GVE_SELECT_CHEST_ID_RESPONSE, {{protocol::WireType::BOOL, ok}});
+        if (ok) s.send(protocol::SC_GVE_CHEST_LIST_RESPONSE, packets::gveChestList(g));
     });
 
     // 0 bought; 1 not enough diamonds; 2 over the day's limit. Bound diamonds are spent first.
@@ -188,7 +255,10 @@ FRONT_SERVER_MODULE(gve) {
             ++g.nowCount;
         }
         s.send(protocol::SC_GVE_BUY_COUNT_RESPONSE, {{protocol::WireType::BYTE, result}});
-        if (result == 0) s.send(protocol::SC_WALLET_UPDATE, packets::wallet(w));
+        if (result == 0) {
+            s.send(protocol::SC_WALLET_UPDATE, packets::wallet(w));
+            s.send(protocol::SC_GVE_OPEN_WINDOW_RESPONSE, packets::gveWindow(p, s.server().now()));
+        }
     });
 
     // Always the whole ranking of the kind, then the player's own place in it.

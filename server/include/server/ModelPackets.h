@@ -44,3 +44,15 @@ protocol::Body chargeRankList(const ChargeRankState& c);
 protocol::Body chargeRankMyRank(const ChargeRankState& c);
 
 } // namespace server::packets
+
+namespace server {
+// Bosses of a raid as the raid templates list them (3 for a raid the server does not know).
+std::uint32_t gveBossCount(std::uint32_t gveId);
+// Today's raid made fresh: one full wave per boss of the raid, nothing cleared, no chests.
+void resetGveWaves(GveState& g);
+// Clears every wave of today's raid at once (the guild beat it) and makes its chests.
+void clearGveRaid(PlayerState& p);
+// Damage rankings of those sizes: rows of many players of every profession and gender, in the player's
+// guild and across the server; the player's own place recomputed.
+void seedGveRankings(PlayerState& p, std::size_t guildRows, std::size_t serverRows);
+} // namespace server

@@ -79,7 +79,7 @@ struct GveWave {
     bool isclear = false;
     std::uint32_t killUid = 0;
     std::string killName;
-    std::uint32_t progress = 0; // percent
+    std::uint32_t progress = 100; // health left, percent: a fresh boss is full
 };
 
 struct GveChest {
@@ -119,13 +119,15 @@ struct GveState {
     std::int64_t settleAt = 0;    // server clock seconds of today's settlement
     std::int64_t nextAt = 0;      // server clock seconds of the next refresh
     std::vector<std::uint32_t> clearList;
-    std::uint32_t chestId = 0; // the chest this player claimed; 0 for none
-    std::vector<Drop> drops;   // reward entries of the window reply
-    bool isOpen = true;        // the raid can be fought now
+    std::uint32_t chestId = 0;       // the chest this player claimed; 0 for none
+    std::vector<Drop> drops;         // reward entries of the window reply
+    bool isOpen = true;              // the raid can be fought now
+    std::uint32_t chestCount = 5;    // clear chests made when every wave falls
+    bool refuseChangeTarget = false; // answer every pick of tomorrow's raid with a refusal
     // Progress.
     bool allClear = false;
-    std::uint32_t totalProgress = 0;
-    std::vector<GveWave> waves;
+    std::uint32_t totalProgress = 0; // percent of the raid's health taken
+    std::vector<GveWave> waves;      // one per boss of today's raid
     // Clear chests.
     std::vector<GveChest> chests;
     // Damage rankings by kind.

@@ -26,11 +26,11 @@ TEST_F(ModelScenario, WindowReplyStoresAbsoluteTimesAndFiresOnlyEnterGVE) {
     connectAndLogin();
     auto& g = player().gve;
     g.settleAt = serverClock + 3600;
-    g.nextAt = serverClock - 50; // in the past
+    g.nextAt = serverClock - 50; // passed: the server moves it on by a day before it answers
     g.clearList = {1, 2};
     g.chestId = 0;
     g.waves[1].isclear = true;
-    g.waves[1].progress = 100;
+    g.waves[1].progress = 0;
     g.waves[1].killUid = 321;
     g.waves[1].killName = "Brenna";
     int enter = 0, progress = 0;
@@ -46,7 +46,7 @@ TEST_F(ModelScenario, WindowReplyStoresAbsoluteTimesAndFiresOnlyEnterGVE) {
     ASSERT_TRUE(GVE::GVEInfo.has_value());
     const auto& info = *GVE::GVEInfo;
     EXPECT_EQ(info.settleTime, localClock + 3600);
-    EXPECT_EQ(info.nextTime, localClock - 50);
+    EXPECT_EQ(info.nextTime, localClock - 50 + 24 * 3600);
     EXPECT_EQ(info.now_count, g.nowCount);
     EXPECT_EQ(info.GVE_tomorrow_id, g.tomorrowId);
     EXPECT_EQ(info.clearList, (std::vector<uint32_t>{1, 2}));
@@ -139,12 +139,13 @@ TEST_F(ModelScenario, ClearingEveryWaveLetsThePlayerClaimOneChest) {
     GVE::selectChestId(id);
     GVE::selectChestId(id);
     waitUntil("claims.size() == 2", [&] { return claims.size() == 2; });
+    barrier();
     EXPECT_EQ(claims, (std::vector<bool>{true, false}));
-    // The claim changes no held record until the next replies.
-    EXPECT_FALSE((*GVE::chestInfoList)[1].is_open);
-    GVE::enterChestList();
+    // The successful claim is followed by a new chest list; the window record changes with its next reply.
+    EXPECT_EQ(lists.size(), 2u);
+    EXPECT_EQ(GVE::GVEInfo, std::nullopt);
     GVE::enterGVE();
-    waitUntil("lists.size() == 2 && GVE::GVEInfo", [&] { return lists.size() == 2 && GVE::GVEInfo; });
+    waitUntil("GVE::GVEInfo", [&] { return GVE::GVEInfo.has_value(); });
     EXPECT_TRUE((*GVE::chestInfoList)[1].is_open);
     EXPECT_EQ((*GVE::chestInfoList)[1].owener_uid, Character::info.uid);
     EXPECT_EQ(GVE::GVEInfo->chest_id, id);
