@@ -264,10 +264,6 @@ void makeRaidArt() {
                                   {"ui/gve/box_bg.png", panel(150, 150, 14, rgb(70, 52, 36), rgb(44, 32, 22))},
                                   {"ui/gve/gve_bg.png", panel(240, 340, 18, rgb(80, 58, 40), rgb(44, 30, 20))}});
 
-    std::vector<Frame> bosses;
-    for (int i = 1; i <= kBossIcons; ++i)
-        bosses.push_back({"scene/game/boss/boss" + std::to_string(i) + ".png", bossFace(i - 1)});
-    writeSheet("scene/game.1.plist", bosses);
     std::vector<Frame> maps;
     for (int i = 1; i <= kRaidIcons; ++i)
         maps.push_back({"ui/story/minimap/map" + std::to_string(i) + ".png", minimap(i - 1)});
