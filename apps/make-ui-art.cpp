@@ -420,6 +420,7 @@ void makeAll() {
     sub.push_back({"ui/commonSub/tip_close_n.png", closeButton(false, 40, rgb(150, 64, 40), GOLD, PARCHMENT)});
     sub.push_back({"ui/commonSub/tip_close_p.png", closeButton(true, 40, rgb(150, 64, 40), GOLD, PARCHMENT)});
     sub.push_back({"ui/commonSub/mini_tipframe.png", miniTipFrame()});
+    sub.push_back({"ui/commonSub/slot_bg.png", slotBackground()});
     const std::map<int, RGBA> quality = {{2, rgb(86, 206, 80)},
                                          {3, rgb(70, 140, 255)},
                                          {4, rgb(182, 92, 236)},

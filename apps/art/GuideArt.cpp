@@ -188,8 +188,6 @@ Image stampIcon() {
     return img;
 }
 
-Image slotBg() { return goldFramed(84, 84, 12, 4, rgb(40, 34, 30), rgb(20, 16, 14)); }
-
 Image whirlwindIcon() {
     Image img(64, 64);
     fill(img, roundRect(0, 0, 64, 64, 10), vertical(rgb(60, 110, 170), rgb(20, 40, 80), 0, 64));
@@ -291,6 +289,8 @@ std::vector<Image> reviveFrames() {
 
 } // namespace
 
+engine::Image slotBackground() { return goldFramed(84, 84, 12, 4, rgb(40, 34, 30), rgb(20, 16, 14)); }
+
 void makeGuideArt() {
     writeSheet("ui/weaknovice.1.plist", {{"ui/weaknovice/corner.png", cornerMark()},
                                          {"ui/weaknovice/bg.png", cardPanel()},
@@ -333,7 +333,6 @@ void makeGuideArt() {
                                       {"scene/menu/btn_scratch_n.png", menuIcon(rgb(200, 120, 40), "%")}});
     writeSheet("scene/game.1.plist", {{"scene/game/auto_n.png", autoIcon()}});
     writeSheet("ui/help.1.plist", {{"ui/help/stamp_n.png", stampIcon()}});
-    savePng(slotBg(), "ui/commonSub/slot_bg.png");
     savePng(whirlwindIcon(), "spell/icon_whirlwind.png");
 
     writeFrameAnimation("effect/guide/arrow", arrowFrames(), 0.15f);

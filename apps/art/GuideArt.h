@@ -4,6 +4,10 @@
 // simulated game's skill icon, and the guide animations (arrow, rings, building reveal, trail, burst, revive).
 #pragma once
 
+#include "engine/Image.h"
+
 namespace art {
 void makeGuideArt();
+// The new-skill popup's slot background, a frame of the commonSub sheet.
+engine::Image slotBackground();
 } // namespace art

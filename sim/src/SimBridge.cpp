@@ -156,8 +156,7 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     }
     case F::GAME_GET_DEFAULT_FONT: return BridgeValue(engine::Label::DEFAULT_FONT_PATH);
     case F::GAME_GET_SKILL_INFO:
-        return BridgeValue::two(std::string("Whirlwind: strikes every enemy in front"),
-                                std::string("spell/icon_whirlwind.png"));
+        return BridgeValue::two(std::string("Whirlwind: hits all foes ahead"), std::string("spell/icon_whirlwind.png"));
 
     // Layer-made nodes.
     case F::CREATE_RICH_TXT:

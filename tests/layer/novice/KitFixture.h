@@ -66,6 +66,11 @@ protected:
         const int h = fb.height();
         return fb.pixel(static_cast<int>(p.x), h - 1 - static_cast<int>(p.y));
     }
+    bool logged(const std::string& line) const {
+        for (const auto& l : engine::Log::captured())
+            if (l == line) return true;
+        return false;
+    }
     void snapshot(const std::string& name) {
         const auto path = snapshotDir() / (name + ".png");
         director->saveFrame(path.string());
