@@ -3,6 +3,7 @@
 
 #include "engine/Error.h"
 #include "engine/FileUtils.h"
+#include "engine/PvrCcz.h"
 
 namespace engine {
 
@@ -22,7 +23,8 @@ TexturePtr TextureCache::addImage(const std::string& path) {
     }
     auto bytes = FileUtils::getInstance()->getDataFromFile(full);
     if (!bytes) throw EngineError("image file not readable: " + path);
-    Image img = Image::decodePNG(bytes->data(), bytes->size(), path);
+    Image img = pvrccz::isContainerName(path) ? pvrccz::decode(bytes->data(), bytes->size(), path)
+                                              : Image::decodePNG(bytes->data(), bytes->size(), path);
     auto tex = std::make_shared<Texture2D>(std::move(img), full);
     textures_[path] = tex;
     textures_[full] = tex;

@@ -28,7 +28,8 @@ using TexturePtr = std::shared_ptr<Texture2D>;
 class TextureCache {
 public:
     static TextureCache* getInstance();
-    // Resolves the path through FileUtils; throws EngineError when missing or not a PNG.
+    // Resolves the path through FileUtils; throws EngineError when missing or not a PNG (a ".pvr.ccz" name:
+    // not our image container, see PvrCcz.h).
     TexturePtr addImage(const std::string& path);
     TexturePtr getTextureForKey(const std::string& path) const;
     void removeAll();
