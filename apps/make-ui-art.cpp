@@ -103,22 +103,6 @@ Image closeButton(bool pressed, int size, const RGBA& body, const RGBA& rim, con
     return img;
 }
 
-// Toast backing: a dark band that fades out to both ends, with faint gold rules.
-Image textBg() {
-    const int W = 640, H = 64;
-    Image img(W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            float fx = std::min(x + 0.5f, W - x - 0.5f) / 110.f;
-            float ends = std::clamp(fx, 0.f, 1.f);
-            ends = ends * ends * (3 - 2 * ends);
-            RGBA c = rgb(12, 8, 6, 0.72f * ends);
-            if (y < 2 || y >= H - 2) c = rgb(214, 168, 72, 0.85f * ends);
-            blend(img, x, y, c, 1.f);
-        }
-    return img;
-}
-
 // Tip-box frame: a dark panel (its message is white) with a gold border; cap insets lie 30 inside each edge.
 Image miniTipFrame() {
     const int S = 120;

@@ -42,8 +42,14 @@ void blend(Image& img, int x, int y, const RGBA& c, float cover) {
 // ---- shapes as signed distance functions (negative inside), painted with anti-aliased edges ----
 
 void fill(Image& img, const Sdf& sdf, const Paint& paint) {
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) {
+    fillWithin(img, 0, 0, img.width(), img.height(), sdf, paint);
+}
+
+void fillWithin(Image& img, int x0, int y0, int x1, int y1, const Sdf& sdf, const Paint& paint) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, img.width()), y1 = std::min(y1, img.height());
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             float px = x + 0.5f, py = y + 0.5f;
             float d = sdf(px, py);
             float cover = std::clamp(0.5f - d, 0.f, 1.f);
@@ -143,11 +149,41 @@ std::vector<Frame> extrasOf(const std::string& sheet) {
             for (auto& f : make()) out.push_back(std::move(f));
     return out;
 }
+
+// Where a frame's packed pixels lie within its untrimmed image.
+struct Trim {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// The frame cut to its pixels that are not fully transparent (one pixel kept when all are).
+Frame trimmed(const Frame& f, Trim& trim) {
+    const Image& im = f.image;
+    trim = {0, 0, im.width(), im.height()};
+    if (!f.trim) return f;
+    int x0 = im.width(), y0 = im.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x)
+            if (im.pixel(x, y).a) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) x0 = y0 = x1 = y1 = 0;
+    Frame out{f.name, Image(x1 - x0 + 1, y1 - y0 + 1), false};
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) out.image.setPixel(x - x0, y - y0, im.pixel(x, y));
+    trim.left = x0;
+    trim.top = y0;
+    return out;
+}
+
 } // namespace
 
 void writeSheet(const std::string& plistRel, const std::vector<Frame>& given) {
-    std::vector<Frame> frames = given;
-    for (auto& f : extrasOf(plistRel)) frames.push_back(std::move(f));
+    std::vector<Frame> input = given;
+    for (auto& f : extrasOf(plistRel)) input.push_back(std::move(f));
+    std::vector<Trim> trims(input.size());
+    std::vector<Frame> frames;
+    for (size_t i = 0; i < input.size(); ++i) frames.push_back(trimmed(input[i], trims[i]));
     const int pad = 2;
     int width = 64;
     for (const auto& f : frames) width = std::max(width, f.image.width() + 2 * pad);
@@ -199,16 +235,19 @@ void writeSheet(const std::string& plistRel, const std::vector<Frame>& given) {
     std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return frames[a].name < frames[b].name; });
     for (size_t i : byName) {
         const auto& f = frames[i];
+        const Trim& t = trims[i];
         int w = f.image.width(), h = f.image.height();
-        char buf[512];
+        // Offset of the packed rectangle's centre from the untrimmed image's centre, y up.
+        const double ox = t.left - (t.width - w) / 2.0, oy = (t.height - h) / 2.0 - t.top;
+        char buf[640];
         std::snprintf(buf, sizeof buf,
                       "        <key>%s</key>\n        <dict>\n"
                       "            <key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
-                      "            <key>offset</key><string>{0,0}</string>\n"
+                      "            <key>offset</key><string>{%g,%g}</string>\n"
                       "            <key>rotated</key><false/>\n"
-                      "            <key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>\n"
+                      "            <key>sourceColorRect</key><string>{{%d,%d},{%d,%d}}</string>\n"
                       "            <key>sourceSize</key><string>{%d,%d}</string>\n        </dict>\n",
-                      f.name.c_str(), places[i].x, places[i].y, w, h, w, h, w, h);
+                      f.name.c_str(), places[i].x, places[i].y, w, h, ox, oy, t.left, t.top, w, h, t.width, t.height);
         out += buf;
     }
     char meta[256];
@@ -250,6 +289,22 @@ void writeFrameAnimation(const std::string& name, const std::vector<engine::Imag
     }
     writeSheet(name + ".plist", sheet);
     writeAnimation(name + ".animate.plist", name, names, delay, name + ".plist");
+}
+
+// Toast backing: a dark band that fades out to both ends, with faint gold rules.
+Image textBg() {
+    const int W = 640, H = 64;
+    Image img(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float fx = std::min(x + 0.5f, W - x - 0.5f) / 110.f;
+            float ends = std::clamp(fx, 0.f, 1.f);
+            ends = ends * ends * (3 - 2 * ends);
+            RGBA c = rgb(12, 8, 6, 0.72f * ends);
+            if (y < 2 || y >= H - 2) c = rgb(214, 168, 72, 0.85f * ends);
+            blend(img, x, y, c, 1.f);
+        }
+    return img;
 }
 
 } // namespace art

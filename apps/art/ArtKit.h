@@ -33,6 +33,8 @@ using Paint = std::function<RGBA(float x, float y)>;
 
 void fill(engine::Image& img, const Sdf& sdf, const Paint& paint);
 void fill(engine::Image& img, const Sdf& sdf, const RGBA& c);
+// Same as fill, visiting only columns x0..x1-1 and rows y0..y1-1 (shapes on big images).
+void fillWithin(engine::Image& img, int x0, int y0, int x1, int y1, const Sdf& sdf, const Paint& paint);
 Sdf roundRect(float x, float y, float w, float h, float r);
 Sdf circle(float cx, float cy, float r);
 // The band between an outer shape and the same shape grown inwards by `width`.
@@ -50,6 +52,8 @@ void saveText(const std::string& text, const std::string& rel);
 struct Frame {
     std::string name;
     engine::Image image;
+    // Pack only the pixels that are not fully transparent; the frame keeps its whole size.
+    bool trim = false;
 };
 // Packs the frames, and those a window family adds to that sheet, into shelves of one texture and writes the
 // sheet (format 2) beside it.
@@ -61,6 +65,9 @@ void writeAnimation(const std::string& animateRel, const std::string& name, cons
                     float delay, const std::string& sheetRel);
 // Writes the frames' sheet and the animation naming them, "<name>/01.png" and on: one call per animation.
 void writeFrameAnimation(const std::string& name, const std::vector<engine::Image>& frames, float delay);
+
+// Toast backing ("ui/common/text_bg.png"): a dark band that fades out to both ends, with faint gold rules.
+engine::Image textBg();
 
 inline const RGBA GOLD_LIGHT = rgb(252, 228, 150), GOLD = rgb(214, 168, 72), GOLD_DARK = rgb(128, 86, 32);
 inline const RGBA WOOD_DARK = rgb(40, 26, 18), WOOD = rgb(74, 48, 30), WOOD_LIGHT = rgb(104, 70, 44);
