@@ -6,6 +6,7 @@
 //   make-frontend-art [resource dir]      (default: the build's resource root)
 // Everything is drawn from code, so running it again gives the same files.
 #include "art/ArtKit.h"
+#include "scene/mian/CityBuilding.h"
 
 #include "engine/PvrCcz.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,13 +83,15 @@ Image loginBackground() {
     return img;
 }
 
-Image inputFrame() {
-    const int W = 340, H = 46;
+// A rounded panel in a gold rim `rim` wide, its inside a gradient from `top` to `bottom`.
+Image goldFramed(int W, int H, float radius, float rim, const RGBA& top, const RGBA& bottom) {
     Image img(W, H);
-    fill(img, roundRect(0, 0, W, H, 12), vertical(GOLD_LIGHT, GOLD_DARK, 0, H));
-    fill(img, roundRect(3, 3, W - 6, H - 6, 10), vertical(rgb(20, 16, 14), rgb(46, 36, 30), 3, H - 3));
+    fill(img, roundRect(0, 0, float(W), float(H), radius), vertical(GOLD_LIGHT, GOLD_DARK, 0, float(H)));
+    fill(img, roundRect(rim, rim, W - 2 * rim, H - 2 * rim, radius - rim + 1), vertical(top, bottom, rim, H - rim));
     return img;
 }
+
+Image inputFrame() { return goldFramed(340, 46, 12, 3, rgb(20, 16, 14), rgb(46, 36, 30)); }
 
 // A title word on a small plate, drawn large (the scene shows it at 0.6).
 Image titlePlate(const std::string& word) {
@@ -112,20 +116,16 @@ Image enterButton(bool pressed) {
 }
 
 Image selectorFrame() {
-    const int W = 280, H = 56;
-    Image img(W, H);
-    fill(img, roundRect(0, 0, W, H, 16), vertical(GOLD_LIGHT, GOLD_DARK, 0, H));
-    fill(img, roundRect(4, 4, W - 8, H - 8, 13), vertical(rgb(52, 70, 120), rgb(24, 30, 62), 4, H - 4));
+    const int W = 280;
+    Image img = goldFramed(W, 56, 16, 4, rgb(52, 70, 120), rgb(24, 30, 62));
     // Drop-down mark at the right end.
     fill(img, polygon({{W - 40.f, 22}, {W - 20.f, 22}, {W - 30.f, 36}}), GOLD_LIGHT);
     return img;
 }
 
 Image areaListBackground() {
-    const int W = 430, H = 420;
-    Image img(W, H);
-    fill(img, roundRect(0, 0, W, H, 22), vertical(GOLD_LIGHT, GOLD_DARK, 0, H));
-    fill(img, roundRect(5, 5, W - 10, H - 10, 18), vertical(rgb(96, 64, 40), WOOD, 5, H - 5));
+    const int W = 430;
+    Image img = goldFramed(W, 420, 22, 5, rgb(96, 64, 40), WOOD);
     fill(img, roundRect(12, 10, W - 24, 42, 12), vertical(rgb(60, 38, 24), rgb(40, 26, 18), 10, 52));
     text(img, "Choose an area", 24, GOLD_LIGHT, W / 2.f, 31);
     return img;
@@ -165,8 +165,15 @@ Image serverButton(bool pressed) {
 
 // ---- main city ----
 
-// The button image of a building: canvas (2 x plate x, plate y + 150), the body standing on row 184 around
-// the canvas' centre, so that the plate (centred at its position) lies across the body's lower part.
+// An ellipse around (cx, cy), its distance scaled by the vertical radius.
+Sdf ellipse(float cx, float cy, float rx, float ry) {
+    return [=](float px, float py) {
+        float dx = (px - cx) / rx, dy = (py - cy) / ry;
+        return (std::sqrt(dx * dx + dy * dy) - 1) * ry;
+    };
+}
+
+// Drawing on a building canvas: offsets from the body's centre column, heights above its ground row.
 struct Body {
     Image& img;
     float cx;   // centre column
@@ -179,24 +186,10 @@ struct Body {
              c);
     }
     void disc(float x, float up, float r, const RGBA& c) const { fill(img, circle(cx + x, base - up, r), c); }
-    void shadow(float w) const {
-        fill(
-            img,
-            [=, this](float px, float py) {
-                float dx = (px - cx) / (w / 2), dy = (py - base + 4) / 12;
-                return (std::sqrt(dx * dx + dy * dy) - 1) * 12;
-            },
-            rgb(0, 0, 0, 0.3f));
-    }
+    void shadow(float w) const { fill(img, ellipse(cx, base - 4, w / 2, 12), rgb(0, 0, 0, 0.3f)); }
 };
 
 using Drawer = std::function<void(const Body&)>;
-
-struct BuildingArt {
-    const char* file; // frame stem under scene/main/building/
-    float plateX, plateY;
-    Drawer draw;
-};
 
 const RGBA WALL = rgb(214, 196, 160), WALL_DARK = rgb(150, 130, 100), ROOF_RED = rgb(170, 54, 40),
            ROOF_BLUE = rgb(50, 84, 160), WINDOW = rgb(60, 44, 30), LIT = rgb(255, 210, 100);
@@ -288,20 +281,8 @@ void spriteTree(const Body& b) {
 
 void arena(const Body& b) {
     b.shadow(240);
-    fill(
-        b.img,
-        [&](float px, float py) {
-            float dx = (px - b.cx) / 115, dy = (py - (b.base - 60)) / 58;
-            return (std::sqrt(dx * dx + dy * dy) - 1) * 58;
-        },
-        rgb(196, 150, 100));
-    fill(
-        b.img,
-        [&](float px, float py) {
-            float dx = (px - b.cx) / 85, dy = (py - (b.base - 76)) / 30;
-            return (std::sqrt(dx * dx + dy * dy) - 1) * 30;
-        },
-        rgb(220, 190, 120));
+    fill(b.img, ellipse(b.cx, b.base - 60, 115, 58), rgb(196, 150, 100));
+    fill(b.img, ellipse(b.cx, b.base - 76, 85, 30), rgb(220, 190, 120));
     for (int i = -4; i <= 4; ++i) b.box(i * 24.f, 46, 12, 22, rgb(110, 70, 44), 6); // arches
     b.box(-90, 150, 4, 40, rgb(90, 70, 50), 1);
     b.box(90, 150, 4, 40, rgb(90, 70, 50), 1);
@@ -362,41 +343,38 @@ void nest(const Body& b) {
     fill(b.img,
          polygon({{b.cx - 110, b.base}, {b.cx - 70, b.base - 70}, {b.cx + 60, b.base - 80}, {b.cx + 110, b.base}}),
          rgb(110, 104, 98)); // the rock
-    fill(
-        b.img,
-        [&](float px, float py) {
-            float dx = (px - b.cx) / 100, dy = (py - (b.base - 96)) / 30;
-            return (std::sqrt(dx * dx + dy * dy) - 1) * 30;
-        },
-        rgb(150, 110, 60));
+    fill(b.img, ellipse(b.cx, b.base - 96, 100, 30), rgb(150, 110, 60));
     for (int i = -4; i <= 4; ++i)
         fill(b.img, segment(b.cx + i * 22.f - 12, b.base - 110, b.cx + i * 22.f + 12, b.base - 82, 4),
              rgb(110, 76, 40));
     for (float x : {-30.f, 0.f, 30.f}) b.disc(x, 120, 15, rgb(240, 236, 220));
 }
 
-const std::vector<BuildingArt>& buildings() {
-    static const std::vector<BuildingArt> table = {
-        {"council", 302, 147, council},
-        {"barrack", 313, 80, barrack},
-        {"institute", 295, 135, institute},
-        {"warehouse", 293, 78, warehouse},
-        {"reward_hall", 293, 78, rewardHall},
-        {"goddess", 230, 98, goddess},
-        {"sprite", 353, 130, spriteTree},
-        {"arena", 220, 85, arena},
-        {"maze", 240, 110, maze},
-        {"market", 277, 131, market},
-        {"slave", 168, 42, farm},
-        {"magic_tower", 220, 147, magicTower},
-        {"nest", 220, 100, nest},
+// Each type's drawing; frame names and plate positions come from the buildings' own table.
+const std::map<std::string, Drawer>& drawers() {
+    static const std::map<std::string, Drawer> table = {
+        {"BUILDING_COUNCIL", council},
+        {"BUILDING_BARRACK", barrack},
+        {"BUILDING_INSTITUTE", institute},
+        {"BUILDING_WAREHOUSE", warehouse},
+        {"BUILDING_REWARD_HALL", rewardHall},
+        {"BUILDING_GODDESS", goddess},
+        {"BUILDING_SPRITE", spriteTree},
+        {"BUILDING_ARENA", arena},
+        {"BUILDING_MAZE", maze},
+        {"BUILDING_MARKET", market},
+        {"BUILDING_FARM", farm},
+        {"BUILDING_MAZINGER_TOWER", magicTower},
+        {"BUILDING_NEST", nest},
     };
     return table;
 }
 
-Image buildingImage(const BuildingArt& a) {
-    Image img(int(2 * a.plateX), int(a.plateY + 150));
-    a.draw(Body{img, a.plateX, 184});
+// The canvas is (2 x plate x, plate y + 150): the plate, centred on its position, lies across the lower
+// part of a body that stands on row 184 around the canvas' centre.
+Image buildingImage(const CityBuilding::TypeInfo& t) {
+    Image img(int(2 * t.titlePosition.x), int(t.titlePosition.y + 150));
+    drawers().at(t.type)(Body{img, t.titlePosition.x, 184});
     return img;
 }
 
@@ -500,11 +478,10 @@ void makeAll() {
                                       });
 
     std::vector<Frame> normal = {{"scene/main/building/title_bg.png", titlePlateFrame()}}, pressed;
-    for (const auto& b : buildings()) {
-        const Image img = buildingImage(b);
-        const std::string stem = std::string("scene/main/building/") + b.file;
-        normal.push_back({stem + "_n.png", img, true});
-        pressed.push_back({stem + "_p.png", shaded(img, 0.72f), true});
+    for (const auto& t : CityBuilding::types()) {
+        const Image img = buildingImage(t);
+        normal.push_back({t.normalFrame, img, true});
+        pressed.push_back({t.pressedFrame, shaded(img, 0.72f), true});
     }
     writeSheet("scene/main.1.plist", normal);
     writeSheet("scene/main.2.plist", pressed);
