@@ -129,14 +129,14 @@ TEST_F(AreaPickerTest, ASelectionClosesEveryPickerAndBecomesRecent) {
 TEST_F(AreaPickerTest, APickerKeepsTheListAsItWasWhenOpened) {
     server->setAreaListStatus(500);
     auto scene = showLogin(false);
-    ASSERT_TRUE(pump([&] { return server->httpRequestCount() == 1; }));
+    waitUntil("the area list request", [&] { return server->httpRequestCount() == 1; });
     auto early = openPicker(scene);
     EXPECT_TRUE(early->getGroupButtons().empty());
     EXPECT_EQ(scene->getSelector()->getLabel()->getString(), "...");
 
     server->setAreaListStatus(200);
     ServerListLoader::reload();
-    ASSERT_TRUE(pump([&] { return !ServerListLoader::groups.empty(); }));
+    waitUntil("the area list", [&] { return !ServerListLoader::groups.empty(); });
     EXPECT_TRUE(early->getGroupButtons().empty());
     tap(early->getCloseButton());
     EXPECT_EQ(openPicker(scene)->getGroupButtons().size(), 3u);

@@ -78,10 +78,9 @@ protected:
         const size_t before = server->httpRequestCount();
         auto scene = WelcomeScene::create();
         engine::Director::getInstance()->runWithScene(scene);
-        if (awaitList) {
-            EXPECT_TRUE(pump([&] { return server->httpRequestCount() > before && !ServerListLoader::groups.empty(); }))
-                << "the area list never arrived";
-        }
+        if (awaitList)
+            waitUntil("the area list",
+                      [&] { return server->httpRequestCount() > before && !ServerListLoader::groups.empty(); });
         return scene;
     }
 
@@ -98,13 +97,14 @@ protected:
         const engine::Size s = node->getContentSize();
         return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
     }
-    void tap(const engine::NodePtr& node) { engine::Director::getInstance()->tap(centreOf(node)); }
-    // A tap on the field, then the keyboard types the text.
+    void tap(const engine::NodePtr& node) { driver->tap(node); }
+    // The field emptied, then a tap on it and the keyboard types the text.
     void type(const engine::ui::TextFieldPtr& field, const std::string& text) {
-        tap(field);
-        ASSERT_TRUE(field->isAttachedWithIME()) << "the tap did not reach the field";
         field->setString("");
-        field->insertText(text);
+        driver->type(field, text);
+    }
+    void awaitMainScene() {
+        waitUntil("the main-city scene", [&] { return std::dynamic_pointer_cast<MainScene>(running()) != nullptr; });
     }
 
     // The text of the toast shown now, if any.

@@ -42,9 +42,9 @@ protected:
         type(scene->getPasswordField(), password);
         tap(scene->getEnterButton());
     }
-    // Runs frames until a toast starting with the prefix shows; false when none did.
-    bool awaitToast(const std::string& prefix) {
-        return pump([&] {
+    // Runs frames until a toast starting with the prefix shows.
+    void awaitToast(const std::string& prefix) {
+        waitUntil("the toast \"" + prefix + "\"", [&] {
             auto t = toastText();
             return t && t->rfind(prefix, 0) == 0;
         });
@@ -78,7 +78,7 @@ TEST_F(WelcomeSceneTest, LengthCheckInBytesAfterTheConnect) {
     auto scene = showLogin();
     enter(scene, "bo", "secret");
     EXPECT_TRUE(indicatorShown());
-    ASSERT_TRUE(awaitToast("bad length of username or password"));
+    awaitToast("bad length of username or password");
     EXPECT_TRUE(FrontServer::isConnected()) << "the length check came before the connect";
     EXPECT_FALSE(indicatorShown());
     // Held for 3 s between its 0.6 s fades.
@@ -116,7 +116,7 @@ TEST_F(WelcomeSceneTest, RefusedConnectToastsTheReasonForTwoSecondsAndTheNextTap
     auto scene = showLogin();
     native::Configure().frontServerPort = closedPort();
     enter(scene, "bob", "secret");
-    ASSERT_TRUE(awaitToast("连接服务器失败: "));
+    awaitToast("连接服务器失败: ");
     EXPECT_GT(toastText()->size(), std::string("连接服务器失败: ").size()) << "no reason after the fixed text";
     EXPECT_FALSE(indicatorShown());
     EXPECT_EQ(running(), scene);
@@ -129,7 +129,7 @@ TEST_F(WelcomeSceneTest, RefusedConnectToastsTheReasonForTwoSecondsAndTheNextTap
     native::Configure().frontServerPort = port();
     tap(scene->getEnterButton());
     awaitRequests(protocol::CS_LOGIN);
-    ASSERT_TRUE(pump([&] { return std::dynamic_pointer_cast<MainScene>(running()) != nullptr; }));
+    awaitMainScene();
 }
 
 TEST_F(WelcomeSceneTest, RefusedLoginHidesTheIndicatorAndLeavesTheSceneAndTheNextTapDoesNotConnectAgain) {
@@ -146,7 +146,7 @@ TEST_F(WelcomeSceneTest, RefusedLoginHidesTheIndicatorAndLeavesTheSceneAndTheNex
     server->acceptLogins();
     tap(scene->getEnterButton());
     awaitRequests(protocol::CS_LOGIN, 2);
-    ASSERT_TRUE(pump([&] { return std::dynamic_pointer_cast<MainScene>(running()) != nullptr; }));
+    awaitMainScene();
     EXPECT_EQ(server->connectionCount(), 1u);
     EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("history.username"), "bob");
 }
@@ -168,22 +168,69 @@ TEST_F(WelcomeSceneTest, UnansweredLoginAndTwoLateSuccessesGiveOneMainScene) {
     EXPECT_FALSE(indicatorShown());
     EXPECT_EQ(running(), scene);
 
+    // The second login under another name: only the first answer may act.
+    type(scene->getUsernameField(), "ann");
     tap(scene->getEnterButton());
     awaitRequests(protocol::CS_LOGIN, 2);
-    ASSERT_TRUE(pump([&] { return server->heldCount(protocol::SC_LOGIN_RESPONSE) == 2; }));
-    std::vector<engine::ScenePtr> shown;
+    waitUntil("two held login answers", [&] { return server->heldCount(protocol::SC_LOGIN_RESPONSE) == 2; });
+    std::vector<engine::ScenePtr> shown = {running()};
     const auto poller = engine::Director::getInstance()->addFramePoller([&] {
         auto now = running();
         if (shown.empty() || shown.back() != now) shown.push_back(now);
     });
     server->releaseReplies(protocol::SC_LOGIN_RESPONSE);
-    ASSERT_TRUE(pump([&] { return std::dynamic_pointer_cast<MainScene>(running()) != nullptr; }));
+    awaitMainScene();
     barrier();
     engine::Director::getInstance()->advance(0.5);
     engine::Director::getInstance()->removeFramePoller(poller);
     ASSERT_EQ(shown.size(), 2u) << "the scene was replaced more than once";
     EXPECT_EQ(shown[0], scene);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("history.username"), "bob")
+        << "the second answer acted on a scene that had asked for its replacement";
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Two good answers handled in one frame (a connection whose packets the test hands in): the first asks for
+// the main-city scene, the second finds a scene that is leaving and does nothing.
+TEST_F(WelcomeSceneTest, TwoGoodAnswersInOneFrameActOnce) {
+    auto scene = showLogin();
+    struct Scripted : native::Connection {
+        native::ConnectionCallbacks cbs;
+        bool up = false;
+        int logins = 0;
+        void send(protocol::PacketCode code, const protocol::Body&) override { logins += code == protocol::CS_LOGIN; }
+        bool isConnected() const override { return up; }
+        void close() override {}
+    };
+    auto link = std::make_shared<Scripted>();
+    native::ConnectionModules modules = native::connectionModules();
+    modules.client = [&](const std::string&, const std::string&,
+                         native::ConnectionCallbacks cbs) -> native::ConnectionPtr {
+        link->cbs = std::move(cbs);
+        return link;
+    };
+    native::setConnectionModules(modules);
+
+    enter(scene, "bob", "secret");
+    link->up = true;
+    link->cbs.onConnect(*link);
+    ASSERT_EQ(link->logins, 1);
+    engine::Director::getInstance()->advance(5.1); // the indicator hides itself, the scene takes taps again
+    type(scene->getUsernameField(), "ann");
+    tap(scene->getEnterButton());
+    ASSERT_EQ(link->logins, 2);
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::uint8_t> ok;
+        protocol::appendField(ok, protocol::Value(std::uint8_t(0)));
+        native::Packet answer(protocol::SC_LOGIN_RESPONSE, ok);
+        link->cbs.onReceivePacket(*link, answer);
+    }
+    engine::Director::getInstance()->stepFrame();
+    auto main = std::dynamic_pointer_cast<MainScene>(running());
+    ASSERT_TRUE(main);
+    engine::Director::getInstance()->advance(0.2);
+    EXPECT_EQ(running(), main) << "replaced twice";
+    EXPECT_EQ(engine::UserDefault::getInstance()->getStringForKey("history.username"), "bob");
 }
 
 // Enter tapped again while the first connect is still pending: the first attempt reports "replaced", which
@@ -213,7 +260,7 @@ TEST_F(WelcomeSceneTest, AReplacedConnectAttemptIsIgnored) {
     EXPECT_EQ(connects, 2);
     EXPECT_TRUE(indicatorShown()) << "the replaced attempt hid the running attempt's indicator";
     EXPECT_FALSE(toastText()) << *toastText();
-    ASSERT_TRUE(pump([&] { return std::dynamic_pointer_cast<MainScene>(running()) != nullptr; }));
+    awaitMainScene();
     EXPECT_EQ(loginRequests(), 1u);
 }
 
@@ -256,13 +303,13 @@ TEST_F(WelcomeSceneTest, ThePasswordReachesOnlyTheLoginToken) {
     });
 
     tap(scene->getEnterButton());
-    ASSERT_TRUE(pump([&] { return std::dynamic_pointer_cast<MainScene>(running()) != nullptr; }));
+    awaitMainScene();
     barrier();
     ASSERT_EQ(tokens, std::vector<std::string>{password});
 
     for (const auto& line : engine::Log::captured()) EXPECT_EQ(line.find(password), std::string::npos) << line;
     for (const auto& line : serverLog) EXPECT_EQ(line.find(password), std::string::npos) << line;
-    for (const auto& line : trace) EXPECT_EQ(line.find(password), std::string::npos) << line;
+    for (const auto& line : trace()) EXPECT_EQ(line.find(password), std::string::npos) << line;
     // The login writes "history.username" alone.
     auto* defaults = engine::UserDefault::getInstance();
     defaults->flush();
