@@ -24,6 +24,7 @@
 namespace {
 
 using namespace art;
+using engine::Image;
 
 const RGBA INK = rgb(255, 248, 230);
 
