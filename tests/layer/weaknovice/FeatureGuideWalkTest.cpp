@@ -1,0 +1,188 @@
+// Every feature guide of the building-open, follow-up and workshop families walked through the simulated game
+// as a player would: the guide request goes into the native queue, the driver taps each highlight rectangle
+// (anywhere on a bubble-only step, the card anywhere), confirms the melt and drags the star where the guide
+// waits for them. Asserted per row: the native controls that got taps are the ones the guide leads through
+// (consumed taps reach none), the done flag went out twice (once by a card that sets it itself), one finish
+// report with the request's message, and afterwards the queue is free, no guide is left and a tap reaches a
+// native control again.
+#include "GuideFixture.h"
+
+#include "ui/novice/HighLightMask.h"
+#include "ui/weaknovice/WeakNoviceBase.h"
+
+#include "driver/Driver.h"
+
+#include "engine/Scene.h"
+
+#include <functional>
+
+namespace {
+
+using W = WindowsType;
+using T = Novice::WeakNoviceType;
+using protocol::BuildingType;
+
+template <class N> size_t countShown(const engine::NodePtr& node) {
+    if (!node) return 0;
+    size_t n = std::dynamic_pointer_cast<N>(node) && node->isRunning() ? 1 : 0;
+    for (const auto& c : node->getChildren()) n += countShown<N>(c);
+    return n;
+}
+
+class FeatureGuideWalk : public guidetest::GuideFixture {
+protected:
+    void SetUp() override {
+        GuideFixture::SetUp();
+        game.enterMainCity();
+        clearTrace();
+    }
+    bool requestOpen() { return game.messageQueue().hasOpenRequest() || game.messageQueue().isHeld(); }
+    bool hasTarget() {
+        for (const auto& row : driver::targetFinders())
+            if (row.find(director->getRunningScene())) return true;
+        return false;
+    }
+    // Taps the highlighted target until the request is over; where `special` offers an action of its own (the
+    // melt's confirmation, the star drag) it takes that instead.
+    using Action = std::function<void()>;
+    void walk(const std::function<Action()>& special) {
+        bool cardTapped = false;
+        for (int i = 0; i < 80 && requestOpen(); ++i) {
+            d->waitUntil("a target or the end", [&] { return !requestOpen() || hasTarget() || special(); });
+            if (!requestOpen()) break;
+            if (Action act = special()) {
+                act();
+            } else if (firstFinder() == std::string("function-open card")) {
+                // The card takes one tap; then its icon flies and bursts before the follow-up starts.
+                if (cardTapped) d->advance(0.25);
+                else d->tapHighlightedTarget();
+                cardTapped = true;
+            } else {
+                d->tapHighlightedTarget();
+            }
+            d->step();
+        }
+        d->advance(3.0); // a timed end
+    }
+    const char* firstFinder() {
+        for (const auto& row : driver::targetFinders())
+            if (row.find(director->getRunningScene())) return row.name;
+        return "";
+    }
+    size_t flagsSent(int type) {
+        std::string line = "send CS_GUIDE_SET_FLAG(" + std::to_string(type) + ")";
+        size_t n = 0;
+        for (const auto& l : sent()) n += l == line;
+        return n;
+    }
+};
+
+struct WalkRow {
+    const char* name;
+    int requestType;
+    int flagType;
+    size_t flagCount;
+    std::vector<std::string> taps; // native controls reached, in order
+    std::function<void(sim::NativeGame&)> setup{};
+};
+
+TEST_F(FeatureGuideWalk, EveryGuideLeadsThroughItsControls) {
+    const std::vector<WalkRow> rows = {
+        {"tech",
+         10,
+         10,
+         2,
+         {"building_institute", "building_menu_enter", "WINDOWS_TECH_goldItem", "WINDOWS_TECH_UPGRADE_upgrade"}},
+        {"arena", 4, 4, 2, {"building_arena", "WINDOWS_ARENA_info", "WINDOWS_ARENA_challenge"}},
+        {"goddess",
+         34,
+         34,
+         2,
+         {"building_goddess", "WINDOWS_GODDESS_pillageItem", "WINDOWS_GODDESS_PILLAGE_firstPillage"}},
+        {"maze", 16, 16, 2, {"building_maze", "WINDOWS_MAZE_start"}},
+        {"tower",
+         30,
+         30,
+         2,
+         {"building_mazinger_tower", "WINDOWS_SUBJECT_melt", "WINDOWS_SUBJECT_itemsMelt", "WINDOWS_SUBJECT_meltItem",
+          "WINDOWS_SUBJECT_confirmMelt", "WINDOWS_SUBJECT_unactiveBall"}},
+        {"nest", 37, 37, 2, {"building_nest"}},
+        {"reward hall", 22, 22, 2, {"building_reward_hall"}},
+        {"slave", 24, 24, 2, {"building_farm"}},
+        {"warehouse", 8, 8, 2, {"building_warehouse", "WINDOWS_UPGRADE_upgrade"}},
+        // The card first: the direct route is told apart by its own type's report.
+        {"friend, card", 19, 19, 1, {"menu_FRIEND", "WINDOWS_FRIEND_tabAdd", "WINDOWS_FRIEND_allAdd"}},
+        {"friend, direct", 20, 20, 2, {"menu_FRIEND", "WINDOWS_FRIEND_tabAdd", "WINDOWS_FRIEND_allAdd"}},
+        {"horoscope, card",
+         18,
+         18,
+         2,
+         {"menu_HOROSCOPE", "WINDOWS_HOROSCOPE_item0", "WINDOWS_HOROSCOPE_pick", "WINDOWS_HOROSCOPE_starFortune",
+          "WINDWOS_FORTUNE_star1010"}},
+        {"alchemy, card", 6, 6, 2, {"menu_GOLD", "WINDOWS_FUNCTION_gold", "WINDOWS_MARKET_GOLD_start"}},
+        {"soul, card", 17, 17, 2, {"menu_GOLD", "WINDOWS_FUNCTION_soul", "WINDOWS_MARKET_SOUL_start"}},
+        {"scratch, card",
+         33,
+         33,
+         2,
+         {"WINDOWS_FUNCTION_scratch"},
+         [](sim::NativeGame& g) { g.openWindow(W::WINDOWS_FUNCTION); }},
+        {"make equip",
+         15,
+         15,
+         2,
+         {"menu_WORKSHOP", "WINDOWS_WORKSHOP_tabMake", "WINDOWS_WORKSHOP_make0_level0", "WINDOWS_WORKSHOP_make0_level1",
+          "WINDOWS_WORKSHOP_make3_level2", "WINDOWS_WORKSHOP_product", "WINDOWS_WORKSHOP_close"}},
+        {"make necklace",
+         38,
+         38,
+         2,
+         {"menu_WORKSHOP", "WINDOWS_WORKSHOP_tabMake", "WINDOWS_WORKSHOP_make0_level0", "WINDOWS_WORKSHOP_make0_level1",
+          "WINDOWS_WORKSHOP_make1_level2", "WINDOWS_WORKSHOP_product", "WINDOWS_WORKSHOP_close"}},
+        {"make stone",
+         9,
+         9,
+         2,
+         {"menu_WORKSHOP", "WINDOWS_WORKSHOP_tabMake", "WINDOWS_WORKSHOP_make1_level0", "WINDOWS_WORKSHOP_make1_level1",
+          "WINDOWS_WORKSHOP_make0_level2", "WINDOWS_WORKSHOP_product", "WINDOWS_WORKSHOP_tabInlay"}},
+    };
+    for (const WalkRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        game.enterMainCity();
+        d->step(2);
+        if (row.setup) row.setup(game);
+        size_t tapsBefore = game.tappedControls().size();
+        clearTrace();
+        std::string message = std::string("walk:") + row.name;
+        game.requestGuide(row.requestType, message);
+        walk([&]() -> Action {
+            // The tower's melt waits for the confirmation; the star bag for the drag.
+            engine::NodePtr confirm = game.windowControl(W::WINDOWS_SUBJECT, "confirmMelt");
+            if (confirm && confirm->isRunning() && !hasTarget()) return [this, confirm] { d->tap(confirm); };
+            engine::NodePtr first = game.findNoviceNode("NOVICE_HOROSCOPE_STAR_ITEM_0_0");
+            engine::NodePtr second = game.findNoviceNode("NOVICE_HOROSCOPE_STAR_ITEM_10_10");
+            if (!first || !second || !hasTarget()) return {};
+            auto mid = [](const engine::NodePtr& n) {
+                const engine::Size& s = n->getContentSize();
+                return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
+            };
+            return [this, from = mid(second), to = mid(first)] { d->drag(from, to); };
+        });
+        std::vector<std::string> all = game.tappedControls();
+        std::vector<std::string> taps(all.begin() + static_cast<long>(tapsBefore), all.end());
+        EXPECT_EQ(taps, row.taps);
+        EXPECT_EQ(flagsSent(row.flagType), row.flagCount);
+        EXPECT_EQ(game.messageQueue().finishReports().back(), native::BridgeValue(message));
+        expectQueueFree();
+        EXPECT_EQ(countShown<WeakNoviceBase>(director->getRunningScene()), 0u);
+        EXPECT_EQ(countShown<HighLightMask>(director->getRunningScene()), 0u);
+        game.closeAllWindows();
+        size_t before = game.tappedControls().size();
+        d->tap(game.menuButton(FunctionOpenType::ARMY));
+        EXPECT_EQ(game.tappedControls().size(), before + 1) << "a tap reaches the native game again";
+        game.closeAllWindows();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+} // namespace
