@@ -95,6 +95,8 @@ bool ListWindow::init() {
         ++k;
     }
     _tickTomorrow();
+    // Placed now, not at the first draw: the cards take taps before anything is drawn.
+    for (const auto& pg : pages_->getPages()) pg->doLayout();
 
     pageBar_ = PageBar::create(pages_);
     pageBar_->setPosition(engine::Vec2(0, -HEIGHT / 2 + 40));
