@@ -6,12 +6,16 @@ namespace demo {
 void walkScreens(Demo& demo);
 void bindAndLogin(Demo& demo);
 void showModels(Demo& demo);
+void startAtTutorialEnd(Demo& demo);
+void playGuideRequests(Demo& demo);
 
 const std::vector<Phase>& phases() {
     static const std::vector<Phase> rows = {
         {"screens", &walkScreens},
+        {"tutorial end", &startAtTutorialEnd},
         {"login", &bindAndLogin},
         {"models", &showModels},
+        {"guide requests", &playGuideRequests},
     };
     return rows;
 }

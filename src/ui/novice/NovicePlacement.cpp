@@ -34,4 +34,10 @@ std::optional<Placement> scaled(const engine::NodePtr& target, Anchor anchor, Wi
 
 engine::NodePtr targetOf(const native::BridgeValue& answer) { return answer.asNode(); }
 
+std::optional<engine::Vec2> pointOf(const native::BridgeValue& answer) {
+    auto two = answer.asTwoNumbers();
+    if (!two) return std::nullopt;
+    return engine::Vec2(static_cast<float>(two->first), static_cast<float>(two->second));
+}
+
 } // namespace novice_placement

@@ -36,5 +36,7 @@ float windowScale(WindowsType window);
 
 // The node of a getter's answer, or null when the answer is none or of another kind.
 engine::NodePtr targetOf(const native::BridgeValue& answer);
+// The window point of a getter that answers two numbers (id 111), or none for any other answer.
+std::optional<engine::Vec2> pointOf(const native::BridgeValue& answer);
 
 } // namespace novice_placement

@@ -4,6 +4,7 @@
 
 #include "ui/novice/HighLightMask.h"
 
+#include "engine/Error.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Touch.h"
 
@@ -199,6 +200,18 @@ TEST_F(HighLightMaskTest, TouchRule) {
         control->removeFromParent();
         host->removeFromParent();
     }
+}
+
+TEST_F(HighLightMaskTest, AnErrorInTheTouchCallbackReachesTheHandlerOnceAndTheTouchGoesOn) {
+    std::vector<std::string> errors;
+    engine::setErrorHandler([&](const std::string& m, const std::string&) { errors.push_back(m); });
+    auto mask = HighLightMask::create(Rect(100, 100, 200, 200), false);
+    scene->addChild(mask);
+    mask->setTouchCallback([] { throw engine::TracedError("callback broke"); });
+    const auto r = director->tap({150, 150});
+    EXPECT_EQ(errors, std::vector<std::string>{"callback broke"});
+    EXPECT_TRUE(r.claimedBy.empty()) << "not claimed: it goes on to what lies beneath";
+    engine::setErrorHandler({});
 }
 
 } // namespace

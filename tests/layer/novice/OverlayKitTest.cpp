@@ -220,6 +220,11 @@ TEST_F(OverlayKitTest, PlacementsOnATargetNode) {
     for (const native::BridgeValue& v :
          {native::BridgeValue(), native::BridgeValue(3), native::BridgeValue("x"), native::BridgeValue::two(1.0, 2.0)})
         EXPECT_FALSE(novice_placement::corner(novice_placement::targetOf(v))) << v.toString();
+    // A point getter: two numbers, or nothing.
+    EXPECT_EQ(novice_placement::pointOf(native::BridgeValue::two(12.0, 34.0)), Vec2(12, 34));
+    for (const native::BridgeValue& v :
+         {native::BridgeValue(), native::BridgeValue(5), native::BridgeValue::two(std::string("a"), std::string("b"))})
+        EXPECT_FALSE(novice_placement::pointOf(v)) << v.toString();
 }
 
 } // namespace
