@@ -11,11 +11,11 @@ void playGuideRequests(Demo& demo);
 
 const std::vector<Phase>& phases() {
     static const std::vector<Phase> rows = {
-        {"screens", &walkScreens},
-        {"tutorial end", &startAtTutorialEnd},
-        {"login", &bindAndLogin},
-        {"models", &showModels},
-        {"guide requests", &playGuideRequests},
+        {"screens", &walkScreens},              // the game's screens before a connection
+        {"tutorial end", &startAtTutorialEnd},  // the player set past the forced tutorial
+        {"login", &bindAndLogin},               // the server link and the login
+        {"models", &showModels},                // the data models after the connect
+        {"guide requests", &playGuideRequests}, // guide requests after the tutorial
     };
     return rows;
 }
