@@ -8,6 +8,7 @@ void bindAndLogin(Demo& demo);
 void showModels(Demo& demo);
 void startAtTutorialEnd(Demo& demo);
 void playGuideRequests(Demo& demo);
+void playFeatureGuides(Demo& demo);
 
 const std::vector<Phase>& phases() {
     static const std::vector<Phase> rows = {
@@ -16,6 +17,7 @@ const std::vector<Phase>& phases() {
         {"login", &bindAndLogin},               // the server link and the login
         {"models", &showModels},                // the data models after the connect
         {"guide requests", &playGuideRequests}, // guide requests after the tutorial
+        {"feature guides", &playFeatureGuides}, // the feature guides as the player levels up
     };
     return rows;
 }

@@ -32,6 +32,7 @@ const std::vector<UnlockRow>& NativeGame::unlockTable() {
 void NativeGame::setPlayerLevel(int level) {
     s_->playerLevel = level;
     postUnlocks(UnlockMoment::LEVEL);
+    postUnlocks(UnlockMoment::HELPER_PANEL_OPEN); // a helper already open counts as opened now
 }
 
 int NativeGame::playerLevel() const { return s_->playerLevel; }

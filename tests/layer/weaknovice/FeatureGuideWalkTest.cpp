@@ -10,7 +10,7 @@
 #include "ui/novice/HighLightMask.h"
 #include "ui/weaknovice/WeakNoviceBase.h"
 
-#include "driver/Driver.h"
+#include "driver/GuideWalk.h"
 
 #include "engine/Scene.h"
 
@@ -35,39 +35,6 @@ protected:
         GuideFixture::SetUp();
         game.enterMainCity();
         clearTrace();
-    }
-    bool requestOpen() { return game.messageQueue().hasOpenRequest() || game.messageQueue().isHeld(); }
-    bool hasTarget() {
-        for (const auto& row : driver::targetFinders())
-            if (row.find(director->getRunningScene())) return true;
-        return false;
-    }
-    // Taps the highlighted target until the request is over; where `special` offers an action of its own (the
-    // melt's confirmation, the star drag) it takes that instead.
-    using Action = std::function<void()>;
-    void walk(const std::function<Action()>& special) {
-        bool cardTapped = false;
-        for (int i = 0; i < 80 && requestOpen(); ++i) {
-            d->waitUntil("a target or the end", [&] { return !requestOpen() || hasTarget() || special(); });
-            if (!requestOpen()) break;
-            if (Action act = special()) {
-                act();
-            } else if (firstFinder() == std::string("function-open card")) {
-                // The card takes one tap; then its icon flies and bursts before the follow-up starts.
-                if (cardTapped) d->advance(0.25);
-                else d->tapHighlightedTarget();
-                cardTapped = true;
-            } else {
-                d->tapHighlightedTarget();
-            }
-            d->step();
-        }
-        d->advance(3.0); // a timed end
-    }
-    const char* firstFinder() {
-        for (const auto& row : driver::targetFinders())
-            if (row.find(director->getRunningScene())) return row.name;
-        return "";
     }
     size_t flagsSent(int type) {
         std::string line = "send CS_GUIDE_SET_FLAG(" + std::to_string(type) + ")";
@@ -155,19 +122,7 @@ TEST_F(FeatureGuideWalk, EveryGuideLeadsThroughItsControls) {
         clearTrace();
         std::string message = std::string("walk:") + row.name;
         game.requestGuide(row.requestType, message);
-        walk([&]() -> Action {
-            // The tower's melt waits for the confirmation; the star bag for the drag.
-            engine::NodePtr confirm = game.windowControl(W::WINDOWS_SUBJECT, "confirmMelt");
-            if (confirm && confirm->isRunning() && !hasTarget()) return [this, confirm] { d->tap(confirm); };
-            engine::NodePtr first = game.findNoviceNode("NOVICE_HOROSCOPE_STAR_ITEM_0_0");
-            engine::NodePtr second = game.findNoviceNode("NOVICE_HOROSCOPE_STAR_ITEM_10_10");
-            if (!first || !second || !hasTarget()) return {};
-            auto mid = [](const engine::NodePtr& n) {
-                const engine::Size& s = n->getContentSize();
-                return n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
-            };
-            return [this, from = mid(second), to = mid(first)] { d->drag(from, to); };
-        });
+        driver::walkGuideRequest(*d);
         std::vector<std::string> all = game.tappedControls();
         std::vector<std::string> taps(all.begin() + static_cast<long>(tapsBefore), all.end());
         EXPECT_EQ(taps, row.taps);
