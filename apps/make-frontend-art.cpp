@@ -55,32 +55,38 @@ void fillBox(Image& img, float x0, float y0, float x1, float y1, const Sdf& sdf,
 
 // Night sky over hills with a castle on the skyline, darker where the form sits.
 Image loginBackground() {
-    const int W = 960, H = 640;
+    const int W = 1280, H = 800; // the simulated game's window
+    // Drawn on a 960 x 640 plan, scaled to the window.
+    const float sx = W / 960.f, sy = H / 640.f;
+    auto poly = [&](std::vector<std::pair<float, float>> pts) {
+        for (auto& [x, y] : pts) x *= sx, y *= sy;
+        return polygon(std::move(pts));
+    };
     Image img(W, H);
     fill(img, roundRect(-10, -10, W + 20, H + 20, 0), vertical(rgb(18, 24, 58), rgb(92, 70, 110), 0, H * 0.7f));
-    fill(img, circle(790, 110, 46), rgb(250, 240, 200));
-    fill(img, circle(772, 98, 44), rgb(40, 40, 82, 0.35f));
-    for (int i = 0; i < 40; ++i) {
-        float x = float((i * 211) % W), y = float((i * 97) % 300);
+    fill(img, circle(790 * sx, 110 * sy, 56), rgb(250, 240, 200));
+    fill(img, circle(772 * sx, 98 * sy, 54), rgb(40, 40, 82, 0.35f));
+    for (int i = 0; i < 60; ++i) {
+        float x = float((i * 211) % W), y = float((i * 97) % 380);
         fill(img, circle(x, y, i % 3 == 0 ? 1.6f : 1.0f), rgb(255, 255, 230, 0.8f));
     }
     fill(img,
-         polygon(
-             {{0, 420}, {160, 330}, {300, 400}, {470, 300}, {640, 390}, {800, 320}, {960, 380}, {960, 640}, {0, 640}}),
+         poly({{0, 420}, {160, 330}, {300, 400}, {470, 300}, {640, 390}, {800, 320}, {960, 380}, {960, 640}, {0, 640}}),
          rgb(46, 40, 72));
-    // Castle: walls, towers with pointed roofs, lit windows.
+    // Castle on the left hill: walls, towers with pointed roofs, lit windows.
     const RGBA stone = rgb(30, 26, 48);
-    fill(img, roundRect(380, 250, 200, 120, 2), stone);
-    for (float tx : {370.f, 460.f, 560.f}) {
-        float tw = tx == 460.f ? 40.f : 30.f, top = tx == 460.f ? 190.f : 225.f;
-        fill(img, roundRect(tx, top, tw, 370 - top, 2), stone);
-        fill(img, polygon({{tx - 6, top}, {tx + tw / 2, top - 48}, {tx + tw + 6, top}}), rgb(60, 32, 50));
-        fill(img, roundRect(tx + tw / 2 - 4, top + 20, 8, 12, 3), rgb(255, 200, 90));
+    const float cx = 60;
+    fill(img, roundRect((cx + 10) * sx, 250 * sy, 200 * sx, 120 * sy, 2), stone);
+    for (float tx : {cx, cx + 90, cx + 190}) {
+        const bool keep = tx == cx + 90;
+        const float tw = keep ? 40.f : 30.f, top = keep ? 190.f : 225.f;
+        fill(img, roundRect(tx * sx, top * sy, tw * sx, (370 - top) * sy, 2), stone);
+        fill(img, poly({{tx - 6, top}, {tx + tw / 2, top - 48}, {tx + tw + 6, top}}), rgb(60, 32, 50));
+        fill(img, roundRect((tx + tw / 2 - 4) * sx, (top + 20) * sy, 10, 15, 3), rgb(255, 200, 90));
     }
-    fill(img, polygon({{0, 520}, {240, 440}, {480, 500}, {720, 430}, {960, 500}, {960, 640}, {0, 640}}),
-         rgb(26, 34, 40));
-    // The form's backing: a soft dark band across the lower half.
-    fill(img, roundRect(240, 300, 480, 320, 28), rgb(0, 0, 0, 0.35f));
+    fill(img, poly({{0, 520}, {240, 440}, {480, 500}, {720, 430}, {960, 500}, {960, 640}, {0, 640}}), rgb(26, 34, 40));
+    // The form's backing: a soft dark band behind the selector, the rows and the enter button.
+    fill(img, roundRect(W / 2.f - 290, H / 2.f - 50, 580, 360, 28), rgb(0, 0, 0, 0.35f));
     return img;
 }
 
@@ -125,7 +131,7 @@ Image selectorFrame() {
 }
 
 Image areaListBackground() {
-    const int W = 430;
+    const int W = 446;
     Image img = goldFramed(W, 420, 22, 5, rgb(96, 64, 40), WOOD);
     fill(img, roundRect(12, 10, W - 24, 42, 12), vertical(rgb(60, 38, 24), rgb(40, 26, 18), 10, 52));
     text(img, "Choose an area", 24, GOLD_LIGHT, W / 2.f, 31);
@@ -380,7 +386,7 @@ Image buildingImage(const CityBuilding::TypeInfo& t) {
 }
 
 Image titlePlateFrame() {
-    const int W = 240, H = 28;
+    const int W = 262, H = 28;
     Image img(W, H);
     fill(img, roundRect(0, 0, W, H, 10), rgb(24, 16, 10, 0.85f));
     fill(img, ring(roundRect(0, 0, W, H, 10), 2), GOLD);
@@ -428,7 +434,7 @@ Image cityGround(int width, int height) {
         for (int gx = 0; gx < width / 90; ++gx) {
             const float x = gx * 90.f + 45 + float((gx * 37 + gy * 53) % 40) - 20;
             const float y = gy * 90.f + 45 + float((gx * 29 + gy * 17) % 40) - 20;
-            if (nearSite(x, y)) continue;
+            if (nearSite(x, y) || row(y) < 120) continue; // none on the mountains
             const float r = 18 + float((gx * 13 + gy * 7) % 10);
             fillBox(img, x - r - 4, row(y) - r - 4, x + r + 4, row(y) + r + 8, circle(x + 4, row(y) + 6, r),
                     rgb(0, 0, 0, 0.25f));
@@ -436,16 +442,14 @@ Image cityGround(int width, int height) {
             fillBox(img, x - r, row(y) - r, x + r, row(y) + r, circle(x - r * 0.3f, row(y) - r * 0.3f, r * 0.5f),
                     rgb(70, 140, 60));
         }
-    // Mountains along the top edge.
+    // Low mountains along the top edge, with snow caps.
     for (int i = 0; i < 14; ++i) {
-        const float x = i * 190.f + 40, w = 260;
-        fillBox(img, x - w / 2, 0, x + w / 2, 150,
-                polygon({{x - w / 2, 150}, {x, 10.f + float(i % 3) * 20}, {x + w / 2, 150}}), rgb(110, 106, 120));
-        fillBox(
-            img, x - 40, 0, x + 40, 80,
-            polygon(
-                {{x - 34, 70 + float(i % 3) * 14}, {x, 10.f + float(i % 3) * 20}, {x + 34, 70 + float(i % 3) * 14}}),
-            rgb(240, 240, 250));
+        const float x = i * 190.f + 40, w = 240, peak = 6.f + float(i % 3) * 12, snow = peak + 26;
+        fillBox(img, x - w / 2, 0, x + w / 2, 90, polygon({{x - w / 2, 90}, {x, peak}, {x + w / 2, 90}}),
+                rgb(110, 106, 120));
+        const float half = (snow - peak) * (w / 2) / (90 - peak);
+        fillBox(img, x - half, 0, x + half, snow, polygon({{x - half, snow}, {x, peak}, {x + half, snow}}),
+                rgb(240, 240, 250));
     }
     return img;
 }

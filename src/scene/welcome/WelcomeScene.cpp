@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr float kUsernameRowY = 236;
+// Below the selector at the window's centre: the rows, then the enter button.
+constexpr float kUsernameRowBelowCentre = 90;
 constexpr float kRowGap = 62;
 constexpr float kEnterGap = 84;
 constexpr float kFieldInset = 14;
@@ -38,9 +39,10 @@ bool WelcomeScene::init() {
     bg_->setPosition(win.width / 2, win.height / 2);
     addChild(bg_);
 
-    username_ = _addInputRow(kUsernameRowY, USERNAME_FRAME);
+    const float usernameY = win.height / 2 - kUsernameRowBelowCentre;
+    username_ = _addInputRow(usernameY, USERNAME_FRAME);
     username_->setString(engine::UserDefault::getInstance()->getStringForKey(HISTORY_USERNAME));
-    password_ = _addInputRow(kUsernameRowY - kRowGap, PASSWORD_FRAME);
+    password_ = _addInputRow(usernameY - kRowGap, PASSWORD_FRAME);
     password_->setPasswordEnabled(true);
 
     selector_ = ServerSelector::create();
@@ -54,7 +56,7 @@ bool WelcomeScene::init() {
 
     enterBtn_ =
         engine::ui::Button::create(ENTER_NORMAL_FRAME, ENTER_PRESSED_FRAME, "", engine::ui::TextureResType::PLIST);
-    enterBtn_->setPosition(win.width / 2, kUsernameRowY - kRowGap - kEnterGap);
+    enterBtn_->setPosition(win.width / 2, usernameY - kRowGap - kEnterGap);
     enterBtn_->addClickEventListener([this](engine::ui::Widget*) { _onEnter(); });
     addChild(enterBtn_);
     return true;
