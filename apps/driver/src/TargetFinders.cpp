@@ -3,6 +3,7 @@
 
 #include "ui/novice/HighLightMask.h"
 #include "ui/novice/NoviceGuider.h"
+#include "ui/weaknovice/StepGuide.h"
 
 #include "engine/Director.h"
 
@@ -61,6 +62,20 @@ std::optional<Target> bubbleOnly(const engine::NodePtr& scene) {
     return Target{{win.width / 2, win.height - 40}, "anywhere (bubble only)"};
 }
 
+// A guide step that found no target, drew nothing and takes a tap anywhere: the driver taps near the top.
+std::optional<Target> waitingForAnyTap(const engine::NodePtr& scene) {
+    std::vector<std::shared_ptr<StepGuide>> guides;
+    collect(scene, guides);
+    for (const auto& g : guides) {
+        const steps::Step* s = g->machine().current();
+        if (g->touchEnable && !g->mask && !g->guider && s && s->tap != steps::Tap::EVENT) {
+            const engine::Size win = engine::Director::getInstance()->getWinSize();
+            return Target{{win.width / 2, win.height - 40}, "anywhere (nothing drawn)"};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 const std::vector<TargetFinderRow>& targetFinders() {
@@ -68,6 +83,7 @@ const std::vector<TargetFinderRow>& targetFinders() {
         {"function-open card", functionOpenCard},
         {"highlight rectangle", highlightRectangle},
         {"bubble only", bubbleOnly},
+        {"nothing drawn", waitingForAnyTap},
     };
     return rows;
 }
