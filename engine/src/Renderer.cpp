@@ -249,12 +249,36 @@ void blendAlphaRow(uint8_t* d, const uint8_t* s, int n) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    // A run of four equal translucent texels (a flat veil): s * a and 255 - a are the same for all four and
+    // are kept while the run lasts, leaving d * (255 - a) per pixel. The same sum and rounding as blend2.
+    __m128i flat = zero, flatSa = zero, flatIa = zero;
+    bool flatReady = false;
+    auto flatBlend = [&](uint8_t* px) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+        const __m128i lo = div255(_mm_add_epi16(flatSa, _mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), flatIa)));
+        const __m128i hi = div255(_mm_add_epi16(flatSa, _mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), flatIa)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_packus_epi16(lo, hi));
+    };
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(i) * 4));
+        if (flatReady && _mm_movemask_epi8(_mm_cmpeq_epi32(sv, flat)) == 0xFFFF) {
+            flatBlend(d + size_t(i) * 4);
+            continue;
+        }
         const __m128i am = _mm_and_si128(sv, alphaMask);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(am, zero)) == 0xFFFF) continue; // all transparent
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(am, alphaMask)) == 0xFFFF) {    // all opaque
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(i) * 4), sv);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, _mm_shuffle_epi32(sv, 0))) == 0xFFFF) {
+            flat = sv;
+            const __m128i s16 = _mm_unpacklo_epi8(sv, zero);
+            const __m128i a = alphaLanes(s16);
+            flatSa = _mm_mullo_epi16(s16, a);
+            flatIa = _mm_sub_epi16(_mm_set1_epi16(255), a);
+            flatReady = true;
+            flatBlend(d + size_t(i) * 4);
             continue;
         }
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + size_t(i) * 4));

@@ -233,6 +233,30 @@ TEST(RenderBlend, WideRowsMatchTheReferencePixelByPixel) {
         }
 }
 
+TEST(RenderBlend, FlatRunsOfTexelsMatchTheReferencePixelByPixel) {
+    // Runs of one translucent texel (a veil), switching between two such colours and broken by others.
+    const int w = 45, h = 3;
+    const Color4B veil{0, 0, 0, 77}, tinted{120, 30, 200, 140};
+    Image texels(w, h), below(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B t = x < 13 ? veil : x < 22 ? tinted : x == 22 ? Color4B{5, 6, 7, 8} : x < 31 ? veil : tinted;
+            if (y == 1 && x % 9 == 4) t = Color4B{255, 255, 255, 0};
+            texels.setPixel(x, y, t);
+            below.setPixel(x, y, {uint8_t(7 * x), uint8_t(31 * y + x), uint8_t(250 - x), uint8_t(100 + x)});
+        }
+    auto tex = std::make_shared<Texture2D>(texels);
+    Renderer r;
+    r.resize(w, h);
+    r.frameBuffer() = below;
+    r.drawTexturedQuad(fullQuad(*tex, AffineTransform::identity(), Size(w, h)));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(r.frameBuffer().pixel(x, y),
+                      refBlend(texels.pixel(x, y), below.pixel(x, y), BlendFunc::ALPHA_NON_PREMULTIPLIED))
+                << x << "," << y;
+}
+
 // Scene beneath: a gradient; veil: black at alpha 0.3 with a punched-out rectangle, composited on top.
 TEST(RenderMask, PunchedVeilLeavesRectangleUnchangedAndDimsTheRest) {
     const int W = 64, H = 48;

@@ -1,0 +1,164 @@
+// What a guide step costs: a 1280x800 frame of a background and 200 sprites drawn with one guide step on it
+// (veil with corner marks, ring, arrow, bubble) against the same frame without it; and a tap that passes the
+// highlight mask and a guide layer's listener before it reaches the native control, against a tap on the
+// bare control. Both ratios are measured in the same run and printed at the end (targets 1.5 and 2).
+#include "ui/novice/HighLightMask.h"
+#include "ui/novice/NoviceArrow.h"
+#include "ui/novice/NoviceCircle.h"
+#include "ui/novice/NoviceGuider.h"
+
+#include "sim/NativeGame.h"
+
+#include "engine/Director.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/LayerColor.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 1280, H = 800, SPRITES = 200;
+const Rect kTarget(560, 360, 160, 80);
+
+std::shared_ptr<engine::Scene> frameScene() {
+    Image bg(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) bg.setPixel(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255});
+    Image sp(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float d = std::hypot(x - 31.5f, y - 31.5f);
+            uint8_t a = d < 28 ? 255 : d < 32 ? uint8_t((32 - d) * 64) : 0;
+            sp.setPixel(x, y, {uint8_t(200 - x), uint8_t(3 * y), 90, a});
+        }
+    auto bgTex = std::make_shared<Texture2D>(std::move(bg));
+    auto spTex = std::make_shared<Texture2D>(std::move(sp));
+    auto root = engine::Scene::create();
+    auto back = Sprite::createWithTexture(bgTex);
+    back->setPosition(W / 2.f, H / 2.f);
+    root->addChild(back);
+    for (int i = 0; i < SPRITES; ++i) {
+        auto s = Sprite::createWithTexture(spTex);
+        s->setPosition(float((i * 97) % (W - 64)) + 32, float((i * 53) % (H - 64)) + 32);
+        if (i % 4 == 0) s->setRotation(float(i) * 5.7f);
+        root->addChild(s);
+    }
+    return root;
+}
+
+// One guide step's marks on a guide layer, as a feature guide draws them.
+std::shared_ptr<Layer> guideStep() {
+    auto guide = Layer::create();
+    guide->addChild(HighLightMask::create(kTarget, true));
+    auto ring = NoviceCircle::create(NoviceCircle::CircleType::AROUND0, kTarget.size.width, kTarget.size.height);
+    ring->setPosition(kTarget.getMidX(), kTarget.getMidY());
+    guide->addChild(ring);
+    auto arrow = NoviceArrow::create(NoviceArrow::DIRECTION::DOWN);
+    arrow->setPosition(kTarget.getMidX(), kTarget.getMaxY() + 80);
+    guide->addChild(arrow);
+    auto bubble = NoviceGuider::create(NoviceGuider::DIRECTION::LEFT_UP);
+    bubble->loadContent("{text[fc:60,30,10][fs:22]}Tap the button to go on.{/text}");
+    guide->addChild(bubble);
+    return guide;
+}
+
+void frame(benchmark::State& state, bool withStep) {
+    sim::NativeGame game; // the native side makes the bubble's rich text; its window is 1280 x 800
+    Director* director = Director::getInstance();
+    director->setRenderEnabled(true);
+    auto root = frameScene();
+    if (withStep) root->addChild(guideStep());
+    director->runWithScene(root);
+    director->stepFrame();
+    for (auto _ : state) {
+        director->renderFrame();
+        benchmark::DoNotOptimize(director->getRenderer().frameBuffer().data());
+        benchmark::ClobberMemory();
+    }
+    Director::reset();
+}
+void BM_Frame1280x800(benchmark::State& state) { frame(state, false); }
+void BM_Frame1280x800WithGuideStep(benchmark::State& state) { frame(state, true); }
+BENCHMARK(BM_Frame1280x800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame1280x800WithGuideStep)->Unit(benchmark::kMillisecond);
+
+//   scene
+//   ├── control   the native control under the target: claims a touch inside it, counts a tap on its end
+//   └── guide     (through only) its listener passes the advancing tap on, as a pass-through step does
+//       └── mask  the highlight rectangle over the control; its callback runs
+void tap(benchmark::State& state, bool throughGuide) {
+    sim::NativeGame game;
+    Director* director = Director::getInstance();
+    director->setRenderEnabled(false);
+    auto root = frameScene();
+    auto control = LayerColor::create(Color4B{200, 150, 40, 255}, kTarget.size.width, kTarget.size.height);
+    control->setPosition(kTarget.origin);
+    int64_t taps = 0;
+    Node* c = control.get();
+    auto l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [c](Touch* t) {
+        Vec2 p = c->convertToNodeSpace(t->getLocation());
+        return Rect(0, 0, c->getContentSize().width, c->getContentSize().height).containsPoint(p);
+    };
+    l->onTouchEnded = [&taps](Touch*) { ++taps; };
+    director->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, c);
+    root->addChild(control);
+    int64_t callbacks = 0;
+    if (throughGuide) {
+        auto guide = guideStep();
+        auto g = EventListenerTouchOneByOne::create();
+        g->setSwallowTouches(true);
+        g->onTouchBegan = [](Touch*) { return false; };
+        director->getEventDispatcher().addEventListenerWithSceneGraphPriority(g, guide.get());
+        auto mask = std::static_pointer_cast<HighLightMask>(guide->getChildren().front());
+        mask->setTouchCallback([&callbacks] { ++callbacks; });
+        root->addChild(guide);
+    }
+    director->runWithScene(root);
+    director->stepFrame();
+    const Vec2 p(kTarget.getMidX(), kTarget.getMidY());
+    for (auto _ : state) {
+        auto r = director->tap(p);
+        benchmark::DoNotOptimize(r);
+    }
+    if (taps != int64_t(state.iterations()) || (throughGuide && callbacks != taps))
+        state.SkipWithError("a tap did not reach the control");
+    Director::reset();
+}
+void BM_TapBareControl(benchmark::State& state) { tap(state, false); }
+void BM_TapThroughMaskAndGuide(benchmark::State& state) { tap(state, true); }
+BENCHMARK(BM_TapBareControl);
+BENCHMARK(BM_TapThroughMaskAndGuide);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(GL_RES_DIR);
+    RatioReporter reporter(RatioReporter::Clock::REAL);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* with, const char* base, double target) {
+        auto a = reporter.time(with), b = reporter.time(base);
+        if (a && b) std::printf("%s / %s ratio: %.2f (target at most %.1f)\n", with, base, *a / *b, target);
+    };
+    ratio("BM_Frame1280x800WithGuideStep", "BM_Frame1280x800", 1.5);
+    ratio("BM_TapThroughMaskAndGuide", "BM_TapBareControl", 2.0);
+    benchmark::Shutdown();
+    return 0;
+}
