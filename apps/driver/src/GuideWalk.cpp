@@ -41,13 +41,14 @@ std::function<void()> specialAction(Driver& d) {
 
 } // namespace
 
-void walkGuideRequest(Driver& d, const std::function<void()>& beforeAct) {
+void walkGuideRequest(Driver& d, const std::function<void()>& beforeAct, const std::function<bool()>& stopBefore) {
     sim::NativeGame& game = d.game();
     bool cardTapped = false;
     for (int i = 0; i < 80 && guideRequestOpen(game); ++i) {
         d.waitUntil("a guide target or the guide's end",
                     [&] { return !guideRequestOpen(game) || *highlightedTargetKind() != '\0' || specialAction(d); });
         if (!guideRequestOpen(game)) break;
+        if (stopBefore && stopBefore()) return;
         if (beforeAct) beforeAct();
         if (auto act = specialAction(d)) {
             act();

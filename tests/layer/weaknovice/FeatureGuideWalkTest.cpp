@@ -137,6 +137,20 @@ TEST_F(FeatureGuideWalk, EveryGuideLeadsThroughItsControls) {
         EXPECT_EQ(game.tappedControls().size(), before + 1) << "a tap reaches the native game again";
         game.closeAllWindows();
     }
+    // Each request again: the guide is done and skips, sending its flag once (a card sends none) and its report.
+    for (const WalkRow& row : rows) {
+        SCOPED_TRACE(std::string("again: ") + row.name);
+        if (row.setup) row.setup(game);
+        clearTrace();
+        size_t reports = game.messageQueue().finishReports().size();
+        game.requestGuide(row.requestType, "again");
+        driver::walkGuideRequest(*d);
+        bool card = row.flagCount == 1 || std::string(row.name).find("card") != std::string::npos;
+        EXPECT_EQ(flagsSent(row.flagType), card ? 0u : 1u);
+        EXPECT_EQ(game.messageQueue().finishReports().size(), reports + 1);
+        EXPECT_EQ(countShown<HighLightMask>(director->getRunningScene()), 0u);
+        expectQueueFree();
+    }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

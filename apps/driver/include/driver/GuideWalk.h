@@ -10,8 +10,10 @@
 
 namespace driver {
 
-// beforeAct runs before each action, once the screen shows what the player acts on (a drawn step).
-void walkGuideRequest(Driver& d, const std::function<void()>& beforeAct = {});
+// beforeAct runs before each action, once the screen shows what the player acts on (a drawn step). With
+// stopBefore, the walk stops (acting no more, nothing run out) at the first such moment where it holds.
+void walkGuideRequest(Driver& d, const std::function<void()>& beforeAct = {},
+                      const std::function<bool()>& stopBefore = {});
 // True while the native queue is held or waits for a guide request's finish report.
 bool guideRequestOpen(sim::NativeGame& game);
 // The name of the first target finder that finds a target on the running scene, or "".
