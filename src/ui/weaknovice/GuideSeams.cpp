@@ -1,24 +1,28 @@
 #include "ui/weaknovice/GuideSeams.h"
 
-#include <map>
+#include <vector>
 
 namespace GuideSeams {
 namespace {
-std::map<int, Factory>& guides() {
-    static std::map<int, Factory> table;
+// Indexed by the value itself: guide types and card kinds are small non-negative numbers, and a request's
+// dispatch is one bounds check and one load.
+using Table = std::vector<Factory>;
+Table& guides() {
+    static Table table;
     return table;
 }
-std::map<int, Factory>& followUps() {
-    static std::map<int, Factory> table;
+Table& followUps() {
+    static Table table;
     return table;
 }
-void put(std::map<int, Factory>& table, int key, Factory factory) {
-    if (factory) table[key] = std::move(factory);
-    else table.erase(key);
+void put(Table& table, int key, Factory factory) {
+    if (key < 0) return;
+    if (static_cast<size_t>(key) >= table.size()) table.resize(static_cast<size_t>(key) + 1);
+    table[static_cast<size_t>(key)] = std::move(factory);
 }
-Factory get(const std::map<int, Factory>& table, int key) {
-    auto it = table.find(key);
-    return it == table.end() ? Factory() : it->second;
+const Factory& get(const Table& table, int key) {
+    static const Factory none;
+    return key >= 0 && static_cast<size_t>(key) < table.size() ? table[static_cast<size_t>(key)] : none;
 }
 } // namespace
 
@@ -28,8 +32,8 @@ void registerGuide(Novice::WeakNoviceType type, Factory factory) {
 void registerFollowUp(FunctionOpenType kind, Factory factory) {
     put(followUps(), static_cast<int>(kind), std::move(factory));
 }
-Factory guideFactory(Novice::WeakNoviceType type) { return get(guides(), static_cast<int>(type)); }
-Factory followUpFactory(FunctionOpenType kind) { return get(followUps(), static_cast<int>(kind)); }
+const Factory& guideFactory(Novice::WeakNoviceType type) { return get(guides(), static_cast<int>(type)); }
+const Factory& followUpFactory(FunctionOpenType kind) { return get(followUps(), static_cast<int>(kind)); }
 
 void clear() {
     guides().clear();

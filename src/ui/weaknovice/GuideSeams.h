@@ -20,9 +20,9 @@ using Factory = std::function<WeakNoviceBasePtr()>;
 void registerGuide(Novice::WeakNoviceType type, Factory factory);
 void registerFollowUp(FunctionOpenType kind, Factory factory);
 
-// The registered factory, or an empty one.
-Factory guideFactory(Novice::WeakNoviceType type);
-Factory followUpFactory(FunctionOpenType kind);
+// The registered factory, or an empty one; valid until the next registration or clear().
+const Factory& guideFactory(Novice::WeakNoviceType type);
+const Factory& followUpFactory(FunctionOpenType kind);
 
 // Empties both tables (tests).
 void clear();
