@@ -107,7 +107,8 @@ bool Packet::readBoolean() {
 std::vector<Packet::Record> Packet::readArray(const std::vector<ArrayField>& fields) {
     return readList([&](Packet& p) {
         Record rec;
-        for (const auto& [name, type] : fields) rec[name] = p.guarded([&] { return p.reader_.read(type); });
+        // A named field, not a structured binding: clang does not let a lambda capture a binding.
+        for (const auto& field : fields) rec[field.first] = p.guarded([&] { return p.reader_.read(field.second); });
         return rec;
     });
 }
