@@ -9,6 +9,7 @@ void showModels(Demo& demo);
 void startAtTutorialEnd(Demo& demo);
 void playGuideRequests(Demo& demo);
 void playFeatureGuides(Demo& demo);
+void playGuildRaid(Demo& demo);
 
 const std::vector<Phase>& phases() {
     static const std::vector<Phase> rows = {
@@ -18,6 +19,7 @@ const std::vector<Phase>& phases() {
         {"models", &showModels},                // the data models after the connect
         {"guide requests", &playGuideRequests}, // guide requests after the tutorial
         {"feature guides", &playFeatureGuides}, // the feature guides as the player levels up
+        {"guild raid", &playGuildRaid},         // the raid and ranking windows
     };
     return rows;
 }
