@@ -92,6 +92,7 @@ public:
     void run() {
         loginScene();
         picker();
+        refusedConnect();
         lengthCheck();
         login();
         mainCity();
@@ -171,10 +172,29 @@ private:
         d_.tap(again->getCloseButton());
     }
 
-    void lengthCheck() {
+    // The front server's port refuses: the failure toast with the connection's reason, and no login.
+    void refusedConnect() {
         auto scene = welcome();
         d_.type(scene->getUsernameField(), "bo");
         d_.type(scene->getPasswordField(), password_);
+        auto& cfg = native::Configure();
+        const std::string port = cfg.frontServerPort;
+        cfg.frontServerPort = "1";
+        d_.tap(scene->getEnterButton());
+        waitNet("the connect-failure toast", [] {
+            auto toast = Alert::toast();
+            return toast && textOf(toast).rfind("连接服务器失败: ", 0) == 0;
+        });
+        cfg.frontServerPort = port;
+        expect(!Alert::indicator(), "the busy indicator hidden");
+        d_.advance(1.0);
+        snapshot("07_connect_refused.png", "a refused port: \"连接服务器失败: \" and the reason, the indicator gone");
+        d_.waitUntil(
+            "the toast to go after its 2 s", [] { return !Alert::toast(); }, 400);
+    }
+
+    void lengthCheck() {
+        auto scene = welcome();
         d_.tap(scene->getEnterButton());
         waitNet("the length toast", [] {
             auto toast = Alert::toast();
@@ -182,7 +202,7 @@ private:
         });
         expect(logins() == 0, "no CS_LOGIN for a two-letter name");
         d_.advance(1.0);
-        snapshot("07_bad_length.png", "\"bo\" / password: connected, then \"bad length of username or password\"");
+        snapshot("08_bad_length.png", "\"bo\" / password: connected, then \"bad length of username or password\"");
         d_.waitUntil(
             "the toast to go after its 3 s", [] { return !Alert::toast(); }, 400);
         expect(logins() == 0, "still no CS_LOGIN");
@@ -197,7 +217,7 @@ private:
         expect(protocol::valueAsString(request.fields[1]) == "bob" && protocol::valueAsInt(request.fields[5]) == 4,
                "CS_LOGIN of bob to area 4");
         d_.advance(0.5);
-        snapshot("08_main_city.png", "logged in as bob to area 4: the main-city scene at (0, 0)");
+        snapshot("09_main_city.png", "logged in as bob to area 4: the main-city scene at (0, 0)");
     }
 
     void mainCity() {
@@ -208,10 +228,10 @@ private:
         // Start the drags away from every building so that no tap test arms.
         d_.drag(centre, centre + engine::Vec2(-4000, -4000));
         expect(map->getPosition() == map->getLowerBound(), "the map at its lower bound");
-        snapshot("09_map_lower_bound.png", "dragged far left and down: the map's right and top edges on the window's");
+        snapshot("10_map_lower_bound.png", "dragged far left and down: the map's right and top edges on the window's");
         d_.drag(centre, centre + engine::Vec2(4000, 4000));
         expect(map->getPosition() == engine::Vec2(0, 0), "the map at (0, 0)");
-        snapshot("10_map_upper_bound.png", "dragged far right and up: the map's left and bottom edges on the window's");
+        snapshot("11_map_upper_bound.png", "dragged far right and up: the map's left and bottom edges on the window's");
 
         auto council = scene->getCityLayer()->getBuilding("BUILDING_COUNCIL");
         const engine::Vec2 target = map->clampPosition(centre - council->getPosition());
@@ -220,7 +240,7 @@ private:
         d_.tap(council->getButton());
         const size_t after = std::count(engine::Log::captured().begin(), engine::Log::captured().end(), "callback");
         expect(after == before + 1, "one \"callback\" for the council's tap");
-        snapshot("11_council_tapped.png", "the council in view and tapped: \"callback\" in the log");
+        snapshot("12_council_tapped.png", "the council in view and tapped: \"callback\" in the log");
     }
 
     void loginAgain() {
@@ -228,7 +248,7 @@ private:
         d_.step();
         expect(welcome()->getUsernameField()->getString() == "bob", "the name kept");
         expect(welcome()->getPasswordField()->getString().empty(), "an empty password");
-        snapshot("12_login_again.png", "a new login scene: \"bob\" prefilled, the password empty");
+        snapshot("13_login_again.png", "a new login scene: \"bob\" prefilled, the password empty");
     }
 
     std::string out_;
