@@ -16,7 +16,8 @@ std::string tr(const char* key) { return gLang["gve"][key]; }
 
 constexpr engine::Color3B LIGHT{240, 230, 200};
 constexpr engine::Color3B VALUE{255, 220, 90};
-constexpr engine::Size LIST_SIZE{760, 360};
+constexpr engine::Size LIST_SIZE{760, 330};
+constexpr float INNER_Y = -12; // below the title, the tabs on its top edge
 
 // Looked up at the first window, once the text table is loaded.
 const std::vector<std::string>& tabTitles() {
@@ -165,14 +166,14 @@ bool RankListWindow::init() {
     const engine::Size innerSize(LIST_SIZE.width + 20, LIST_SIZE.height + 20);
     auto inner = raidui::slice("ui/common/window_inner_back.png", innerSize);
     inner->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    inner->setPosition(engine::Vec2(0, 10));
+    inner->setPosition(engine::Vec2(0, INNER_Y));
     addChild(inner);
 
     std::weak_ptr<engine::Node> self = shared_from_this();
     tabs_ = Tabs::create("ui/commonSub/tab2_n.png", "ui/commonSub/tab2_p.png", tabTitles(), [self](int index) {
         if (auto w = self.lock()) std::static_pointer_cast<RankListWindow>(w)->onTabSelected(index);
     });
-    tabs_->setPosition(engine::Vec2(-innerSize.width / 2 + 10, 10 + innerSize.height / 2 + 24));
+    tabs_->setPosition(engine::Vec2(-innerSize.width / 2 + 10, INNER_Y + innerSize.height / 2 + 24));
     addChild(tabs_);
 
     guildList_ = GuildRankList::create(LIST_SIZE);
