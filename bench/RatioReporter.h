@@ -4,10 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -43,3 +46,21 @@ private:
     std::map<std::string, double> times_;
     std::set<std::string> medians_;
 };
+
+// A benchmark program's main: runs the benchmarks asked for, then prints one line per pair that ran,
+// "work / base ratio: R (W ns against B ns)".
+inline int runWithRatios(int argc, char** argv, RatioReporter::Clock clock,
+                         const std::vector<std::pair<std::string, std::string>>& pairs) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter(clock);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [work, base] : pairs) {
+        auto w = reporter.time(work);
+        auto b = reporter.time(base);
+        if (w && b)
+            std::printf("%s / %s ratio: %.2f (%.1f ns against %.1f ns)\n", work.c_str(), base.c_str(), *w / *b, *w, *b);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

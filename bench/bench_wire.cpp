@@ -111,18 +111,7 @@ BENCHMARK(BM_Ranking50Memcpy);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(RatioReporter::Clock::CPU);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::pair<const char*, const char*> pairs[] = {{"BM_GuideFlagEncodeDecode", "BM_GuideFlagMemcpy"},
-                                                         {"BM_Ranking50EncodeDecode", "BM_Ranking50Memcpy"}};
-    for (const auto& [work, copy] : pairs) {
-        auto w = reporter.time(work);
-        auto c = reporter.time(copy);
-        if (w && c)
-            std::printf("%s / memcpy ratio: %.1f (encode+decode %.1f ns, memcpy %.1f ns)\n", work, *w / *c, *w, *c);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(
+        argc, argv, RatioReporter::Clock::CPU,
+        {{"BM_GuideFlagEncodeDecode", "BM_GuideFlagMemcpy"}, {"BM_Ranking50EncodeDecode", "BM_Ranking50Memcpy"}});
 }

@@ -10,6 +10,7 @@ void startAtTutorialEnd(Demo& demo);
 void playGuideRequests(Demo& demo);
 void playFeatureGuides(Demo& demo);
 void playGuildRaid(Demo& demo);
+void playCampaign(Demo& demo);
 
 const std::vector<Phase>& phases() {
     static const std::vector<Phase> rows = {
@@ -20,6 +21,7 @@ const std::vector<Phase>& phases() {
         {"guide requests", &playGuideRequests}, // guide requests after the tutorial
         {"feature guides", &playFeatureGuides}, // the feature guides as the player levels up
         {"guild raid", &playGuildRaid},         // the raid and ranking windows
+        {"campaign", &playCampaign},            // every campaign map and battle with its story
     };
     return rows;
 }

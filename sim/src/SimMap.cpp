@@ -1,5 +1,6 @@
 // Life on the simulated campaign map: wandering monsters, followers trailing the hero, the hero's walk, and
 // attacks, held while the level script's dialogue plays.
+#include "Campaign.h"
 #include "NativeGameState.h"
 
 #include "native/Hooks.h"
@@ -25,6 +26,7 @@ bool reaches(engine::Vec2 heroFoot, const engine::Node& monster) {
 } // namespace
 
 int NativeGame::mapId() const { return s_->mapId; }
+const std::vector<int>& NativeGame::campaignMapIds() { return campaign::campaignMapIds(); }
 
 std::vector<int> NativeGame::mapMonsters() const {
     std::vector<int> out;

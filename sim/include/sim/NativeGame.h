@@ -84,6 +84,8 @@ public:
     // campaign; each holds the monsters and NPCs its level scripts name plus monster 7000 + id and NPC
     // 3000 + id, which no trigger names. Any other id is an empty field.
     static constexpr int TUTORIAL_MAP = 901;
+    // The campaign's map ids in play order, without the tutorial map.
+    static const std::vector<int>& campaignMapIds();
 
     // Screens. Each builds its scene, makes it the running scene (stepping one frame when another scene was
     // running, so that the switch is done on return) and calls the layer's hook on entry. Entering a map

@@ -4,7 +4,8 @@
 #include "Main.h"
 #include "dal/Novice.h"
 
-#include "sim/CampaignPlayer.h"
+#include "driver/CampaignPlayer.h"
+#include "driver/Driver.h"
 #include "sim/NativeGame.h"
 
 #include "engine/Director.h"
@@ -60,7 +61,8 @@ TEST(CampaignPlayThrough, EveryScriptMakesTheCallsOfItsTablesAndLeavesTheGameRun
         shots.push_back(name);
     };
 
-    sim::CampaignPlayer player(game);
+    driver::Driver driver(game);
+    driver::CampaignPlayer player(driver);
     player.onDialogue = [&](sim::Screen where, int mapId, int drama) {
         if (where == sim::Screen::MAP && mapId == 99 && drama == 14 && !game.monstersActive()) {
             EXPECT_TRUE(game.dramaBox()->isRunning());
