@@ -343,6 +343,11 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
             if (iy >= tb.y0 && iy <= tb.y1 && std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1)
                 run = tex + size_t(iy) * tstride + size_t(ix0) * 4;
         }
+        if (!Tinted && run && step > 0) {
+            // Consecutive texels straight from the texture: one pass over the whole row.
+            blendRow<K>(d, run, n, blend);
+            return;
+        }
         for (int done = 0; done < n; done += kChunk) {
             const int m = std::min(kChunk, n - done);
             const uint8_t* src = buf;
