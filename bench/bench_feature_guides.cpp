@@ -118,12 +118,8 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(GL_RES_DIR);
     RatioReporter reporter(RatioReporter::Clock::REAL);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* with, const char* base, double target) {
-        auto a = reporter.time(with), b = reporter.time(base);
-        if (a && b) std::printf("%s / %s ratio: %.2f (target at most %.1f)\n", with, base, *a / *b, target);
-    };
-    ratio("BM_CityWorkshopFrameWithStepDrawn", "BM_CityWorkshopFrame", 3.0);
-    ratio("BM_DispatchThroughTheSeam", "BM_DispatchThroughUnorderedMap", 2.0);
+    reporter.printRatio("BM_CityWorkshopFrameWithStepDrawn", "BM_CityWorkshopFrame", 3.0);
+    reporter.printRatio("BM_DispatchThroughTheSeam", "BM_DispatchThroughUnorderedMap", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -153,12 +153,8 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(GL_RES_DIR);
     RatioReporter reporter(RatioReporter::Clock::REAL);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* with, const char* base, double target) {
-        auto a = reporter.time(with), b = reporter.time(base);
-        if (a && b) std::printf("%s / %s ratio: %.2f (target at most %.1f)\n", with, base, *a / *b, target);
-    };
-    ratio("BM_Frame1280x800WithGuideStep", "BM_Frame1280x800", 1.5);
-    ratio("BM_TapThroughMaskAndGuide", "BM_TapBareControl", 2.0);
+    reporter.printRatio("BM_Frame1280x800WithGuideStep", "BM_Frame1280x800", 1.5);
+    reporter.printRatio("BM_TapThroughMaskAndGuide", "BM_TapBareControl", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -64,6 +64,8 @@ void playFeatureGuides(Demo& demo) {
     sim::NativeGame& game = demo.game;
     driver::Driver& d = demo.driver;
     if (game.screen() != sim::Screen::MAIN_CITY) game.enterMainCity();
+    // The friend window shows at 0.8: its add-all step is placed at that scale.
+    game.setWindowScale(WindowsType::WINDOWS_FRIEND, 0.8f);
     d.step(2);
 
     StepLog log{demo, {}, 0, game.messageQueue().finishReports().size()};

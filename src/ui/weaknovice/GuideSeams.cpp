@@ -7,21 +7,16 @@ namespace {
 // Indexed by the value itself: guide types and card kinds are small non-negative numbers, and a request's
 // dispatch is one bounds check and one load.
 using Table = std::vector<Factory>;
-Table& guides() {
-    static Table table;
-    return table;
-}
-Table& followUps() {
-    static Table table;
-    return table;
-}
+Table guideTable, followUpTable;
+const Factory none;
+Table& guides() { return guideTable; }
+Table& followUps() { return followUpTable; }
 void put(Table& table, int key, Factory factory) {
     if (key < 0) return;
     if (static_cast<size_t>(key) >= table.size()) table.resize(static_cast<size_t>(key) + 1);
     table[static_cast<size_t>(key)] = std::move(factory);
 }
 const Factory& get(const Table& table, int key) {
-    static const Factory none;
     return key >= 0 && static_cast<size_t>(key) < table.size() ? table[static_cast<size_t>(key)] : none;
 }
 } // namespace
