@@ -41,12 +41,6 @@ public:
         return it->second;
     }
 
-    // Prints "with / base ratio: r (target at most t)" when both ran.
-    void printRatio(const char* with, const char* base, double target) const {
-        auto a = time(with), b = time(base);
-        if (a && b) std::printf("%s / %s ratio: %.2f (target at most %.1f)\n", with, base, *a / *b, target);
-    }
-
 private:
     Clock clock_;
     std::map<std::string, double> times_;

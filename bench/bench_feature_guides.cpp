@@ -113,13 +113,8 @@ BENCHMARK(BM_DispatchThroughUnorderedMap);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(GL_RES_DIR);
-    RatioReporter reporter(RatioReporter::Clock::REAL);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_CityWorkshopFrameWithStepDrawn", "BM_CityWorkshopFrame", 3.0);
-    reporter.printRatio("BM_DispatchThroughTheSeam", "BM_DispatchThroughUnorderedMap", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(argc, argv, RatioReporter::Clock::REAL,
+                         {{"BM_CityWorkshopFrameWithStepDrawn", "BM_CityWorkshopFrame"},
+                          {"BM_DispatchThroughTheSeam", "BM_DispatchThroughUnorderedMap"}});
 }

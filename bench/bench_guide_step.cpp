@@ -148,13 +148,8 @@ BENCHMARK(BM_TapThroughMaskAndGuide);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(GL_RES_DIR);
-    RatioReporter reporter(RatioReporter::Clock::REAL);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_Frame1280x800WithGuideStep", "BM_Frame1280x800", 1.5);
-    reporter.printRatio("BM_TapThroughMaskAndGuide", "BM_TapBareControl", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    return runWithRatios(
+        argc, argv, RatioReporter::Clock::REAL,
+        {{"BM_Frame1280x800WithGuideStep", "BM_Frame1280x800"}, {"BM_TapThroughMaskAndGuide", "BM_TapBareControl"}});
 }

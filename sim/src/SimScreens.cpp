@@ -572,6 +572,9 @@ void NativeGame::closeAllWindows() {
         if (w.keptOnCloseAll) s_->windows.push_back(std::move(w));
         else w.node->removeFromParent();
     }
+    // A building's pop-up goes with the windows.
+    if (s_->buildingMenu) s_->buildingMenu->removeFromParent();
+    s_->buildingMenu = nullptr;
     closeBagWindow();
 }
 
