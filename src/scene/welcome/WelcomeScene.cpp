@@ -131,8 +131,10 @@ void WelcomeScene::_login() {
                              auto* defaults = engine::UserDefault::getInstance();
                              defaults->setStringForKey(HISTORY_USERNAME, name);
                              defaults->flush();
+                             // Built first: a main city that cannot be built leaves this scene as it was.
+                             auto next = MainScene::create();
                              self->leaving_ = true;
-                             engine::Director::getInstance()->replaceScene(MainScene::create());
+                             engine::Director::getInstance()->replaceScene(next);
                          }
                          Alert::hideIndicators();
                      });
