@@ -379,12 +379,13 @@ void NativeGame::buildMainCity() {
         auto type = static_cast<FunctionOpenType>(f);
         if (type == FunctionOpenType::AUTO_FIGHT) continue;
         std::string fname(functionOpenTypeName(type));
-        auto btn = makeButton("menu_" + fname, engine::Size(56, 50), std::to_string(f), false, [this, type] {
+        auto btn = makeButton("menu_" + fname, engine::Size(52, 50), std::to_string(f), false, [this, type] {
             if (!s_->mainMenuEnabled) return;
             if (auto w = windowOfMenu(type)) openWindow(*w);
         });
-        // A row left of the campaign entry: no button lies under another control.
-        btn->setPosition(10 + 60.f * static_cast<float>(slot++), 10);
+        // A row between the guide portraits of the bottom corners, left of the campaign entry: no button lies
+        // under another control or under a guide bubble.
+        btn->setPosition(250 + 56.f * static_cast<float>(slot++), 10);
         menu->addChild(btn);
         s_->menuButtons[f] = btn;
     }
