@@ -155,3 +155,22 @@ TEST_F(FeatureGuideWalk, EveryGuideLeadsThroughItsControls) {
 }
 
 } // namespace
+
+namespace {
+
+// The friend card hands over to a friend guide that the native game counts as shown: the guide ends inside
+// its show, and the card still ends, reports and lets the queue go on.
+TEST_F(FeatureGuideWalk, FriendCardWhoseGuideIsDoneAlreadyStillCompletes) {
+    game.setGuideShown(20, true);
+    game.requestGuide(19, "friend card, guide done");
+    driver::walkGuideRequest(*d);
+    EXPECT_EQ(game.messageQueue().finishReports().back(), native::BridgeValue("friend card, guide done"));
+    EXPECT_EQ(flagsSent(19), 1u) << "the card's own flag";
+    EXPECT_EQ(flagsSent(20), 1u) << "the skipped guide's finish";
+    EXPECT_EQ(countShown<HighLightMask>(director->getRunningScene()), 0u);
+    expectQueueFree();
+    std::vector<std::string> taps = game.tappedControls();
+    EXPECT_EQ(std::count(taps.begin(), taps.end(), "menu_FRIEND"), 0);
+}
+
+} // namespace
