@@ -214,7 +214,7 @@ TEST_F(LevelScriptsTest, UnknownAndHostileNamesDefineNothingAndReadNoFile) {
     engine::Log::stopCapture();
 }
 
-TEST_F(LevelScriptsTest, DataHoldsTheSixtyScriptsWithTheirKinds) {
+TEST_F(LevelScriptsTest, DataHoldsTheSixtyScriptsWithTheirHooks) {
     std::set<std::string> names;
     for (int m = 96; m <= 140; ++m) names.insert("map_" + std::to_string(m));
     for (const char* n : {"map_98_1", "novice"}) names.insert(n);
@@ -231,6 +231,26 @@ TEST_F(LevelScriptsTest, DataHoldsTheSixtyScriptsWithTheirKinds) {
     }
     EXPECT_EQ(held, names);
     EXPECT_EQ(t.scripts.size(), 60u);
+
+    // The hooks each script defines: enter only, enter and attack, all three map hooks, or the health hook.
+    std::set<std::string> enterOnly{"map_96",  "map_97",  "map_98",  "map_98_1", "map_100", "map_101",
+                                    "map_102", "map_104", "map_112", "map_126",  "map_133", "map_134",
+                                    "map_136", "map_137", "map_138", "map_139",  "map_140"};
+    std::set<std::string> withTalk{"map_107", "map_111", "map_113", "map_115",
+                                   "map_117", "map_120", "map_124", "map_131"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        hooks().loadLevelScript("map_0");  // unknown: clears the map hooks
+        hooks().loadLevelScript("game_0"); // unknown: clears the battle hook
+        hooks().loadLevelScript(name);
+        Calls want;
+        if (battles.count(name)) want = {"game_onCreatureHpChange"};
+        else if (name == "novice") want = {"map_onBeforeAttack", "map_onTalkWithNpc"};
+        else if (enterOnly.count(name)) want = {"map_onEnter"};
+        else if (withTalk.count(name)) want = {"map_onEnter", "map_onBeforeAttack", "map_onTalkWithNpc"};
+        else want = {"map_onEnter", "map_onBeforeAttack"};
+        EXPECT_EQ(LevelScripts::definedHooks(), want);
+    }
 }
 
 TEST_F(LevelScriptsTest, BadDataIsOneClearErrorAndDefinesNoScript) {
