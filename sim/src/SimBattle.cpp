@@ -6,6 +6,7 @@
 
 #include "native/Hooks.h"
 
+#include "engine/Director.h"
 #include "engine/Label.h"
 
 #include <algorithm>
@@ -47,7 +48,8 @@ void drawCreatures(const engine::NodePtr& ground, const std::vector<BattleCreatu
     }
     auto paused = engine::Label::createWithSystemFont("Paused", "", 28);
     paused->setName("paused");
-    paused->setPosition(480, 470);
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    paused->setPosition(win.width / 2, win.height - 170);
     paused->setVisible(false);
     ground->addChild(paused, 2);
 }
