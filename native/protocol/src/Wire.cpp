@@ -251,30 +251,50 @@ void FieldReader::fail(const std::string& what) {
     throw WireError("field " + std::to_string(index_) + " (offset " + std::to_string(pos_) + "): " + what);
 }
 
-FieldReader::Span FieldReader::gate(std::optional<WireType> expected, Access access) {
-    // What the caller asked for, named only when the gate fails.
-    auto action = [&] {
-        if (access == Access::SKIP) return std::string("skip");
-        return std::string("read of ") + (expected ? wireTypeName(*expected) : "a field");
-    };
-    if (failed_) throw WireError(action() + " after a failed read");
-    if (pos_ >= size_) fail(action() + " past the end of the packet");
+void FieldReader::refuse(Fault fault, std::optional<WireType> expected, Access access) {
+    const std::string action = access == Access::SKIP
+                                   ? std::string("skip")
+                                   : std::string("read of ") + (expected ? wireTypeName(*expected) : "a field");
+    const WireType t = static_cast<WireType>(pos_ < size_ ? data_[pos_] : 0);
+    switch (fault) {
+    case Fault::AFTER_FAILURE: throw WireError(action + " after a failed read");
+    case Fault::AT_END: fail(action + " past the end of the packet");
+    case Fault::UNKNOWN_TYPE: fail("unknown wire type code");
+    case Fault::OTHER_TYPE: fail(std::string("holds ") + wireTypeName(t) + ", read as " + wireTypeName(*expected));
+    case Fault::STRING_LENGTH_CUT: fail("STRING length cut short");
+    case Fault::STRING_PAST_END: fail("STRING runs past the end of the packet");
+    case Fault::VALUE_CUT: fail(std::string(wireTypeName(t)) + " value cut short");
+    case Fault::BAD_BOOL: fail("BOOL neither 0 nor 1");
+    }
+    fail(action + " refused");
+}
+
+// Kept small and free of message building, so that every read inlines it; the texts are made in refuse().
+inline FieldReader::Span FieldReader::gate(std::optional<WireType> expected, Access access) {
+    if (failed_) [[unlikely]]
+        refuse(Fault::AFTER_FAILURE, expected, access);
+    if (pos_ >= size_) [[unlikely]]
+        refuse(Fault::AT_END, expected, access);
     const std::uint8_t code = data_[pos_];
-    if (!isWireType(code)) fail("unknown wire type code");
-    const WireType t = static_cast<WireType>(code);
-    if (expected && t != *expected)
-        fail(std::string("holds ") + wireTypeName(t) + ", read as " + wireTypeName(*expected));
+    if (expected ? code != static_cast<std::uint8_t>(*expected) : !isWireType(code)) [[unlikely]]
+        refuse(isWireType(code) ? Fault::OTHER_TYPE : Fault::UNKNOWN_TYPE, expected, access);
+    // The same type either way; taken from `expected` when given, so that a read of a fixed type folds it.
+    const WireType t = expected ? *expected : static_cast<WireType>(code);
     Span span{t, pos_ + 1, 0};
     const std::size_t avail = size_ - span.value;
     if (t == WireType::STRING) {
-        if (avail < kStringLengthSize) fail("STRING length cut short");
+        if (avail < kStringLengthSize) [[unlikely]]
+            refuse(Fault::STRING_LENGTH_CUT, expected, access);
         const std::uint64_t len = getBE(data_ + span.value, kStringLengthSize);
-        if (len > avail - kStringLengthSize) fail("STRING runs past the end of the packet");
+        if (len > avail - kStringLengthSize) [[unlikely]]
+            refuse(Fault::STRING_PAST_END, expected, access);
         span.end = span.value + kStringLengthSize + static_cast<std::size_t>(len);
     } else {
         const std::size_t n = fixedSize(t);
-        if (avail < n) fail(std::string(wireTypeName(t)) + " value cut short");
-        if (t == WireType::BOOL && data_[span.value] > 1) fail("BOOL neither 0 nor 1");
+        if (avail < n) [[unlikely]]
+            refuse(Fault::VALUE_CUT, expected, access);
+        if (t == WireType::BOOL && data_[span.value] > 1) [[unlikely]]
+            refuse(Fault::BAD_BOOL, expected, access);
         span.end = span.value + n;
     }
     return span;

@@ -193,7 +193,19 @@ private:
         std::size_t end;
     };
     enum class Access { READ, SKIP };
+    enum class Fault {
+        AFTER_FAILURE,
+        AT_END,
+        UNKNOWN_TYPE,
+        OTHER_TYPE,
+        STRING_LENGTH_CUT,
+        STRING_PAST_END,
+        VALUE_CUT,
+        BAD_BOOL
+    };
     [[noreturn]] void fail(const std::string& what);
+    // Fails the read the gate refused, with the message naming the fault.
+    [[noreturn, gnu::cold, gnu::noinline]] void refuse(Fault fault, std::optional<WireType> expected, Access access);
     // The one check every read and skip passes: the reader has not failed, a field is left, its type code is
     // known (and the expected one, when given), its value lies within the bytes and a BOOL is 0 or 1. Does not
     // move the reader.
