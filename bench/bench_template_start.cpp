@@ -4,7 +4,7 @@
 #include "dal/TemplateDbBuilder.h"
 #include "dal/TemplateLoader.h"
 
-#include <engine/FileUtils.h>
+#include "engine/FileUtils.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

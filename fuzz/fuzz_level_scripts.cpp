@@ -2,7 +2,7 @@
 // a table that reads loads every one of its scripts.
 #include "script/LevelScripts.h"
 
-#include <engine/Error.h>
+#include "engine/Error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Template "gve" parser: any text gives records or a clear error (engine::TracedError), never a crash.
 #include "dal/TemplateParsers.h"
 
-#include <engine/Error.h>
+#include "engine/Error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -61,18 +61,6 @@ void main()
 }
 )";
 
-const char* kStandardFragment = R"(#ifdef GL_ES
-precision lowp float;
-#endif
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main()
-{
-    gl_FragColor = v_fragmentColor * texture2D(u_texture, v_texCoord);
-}
-)";
-
 float sat(float v) { return std::clamp(v, 0.f, 1.f); }
 
 engine::Color4F saturate(const engine::Color4F& c) { return {sat(c.r), sat(c.g), sat(c.b), sat(c.a)}; }
@@ -390,9 +378,11 @@ engine::ShaderProgramPtr ColorRenderer::grayProgram() {
 engine::ShaderProgramPtr ColorRenderer::hlProgram() {
     return lookup(HL_PROGRAM_NAME, kHlFragment, &hlFragment, &hlSpan);
 }
-// The cache always holds the standard program, so this finds it and compiles nothing.
+// The cache always holds the standard program under this name, so nothing is compiled.
 engine::ShaderProgramPtr ColorRenderer::normalProgram() {
-    return lookup(NORMAL_PROGRAM_NAME, kStandardFragment, nullptr, nullptr);
+    auto* cache = engine::ProgramCache::getInstance();
+    if (auto program = cache->getProgram(NORMAL_PROGRAM_NAME)) return program;
+    return cache->standardProgram();
 }
 
 engine::ShaderProgramPtr ColorRenderer::outlineProgram() {

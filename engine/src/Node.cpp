@@ -34,6 +34,20 @@ Node::~Node() {
     }
 }
 
+bool Node::initFillingWindow() {
+    if (!Node::init()) return false;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+std::string Node::describe() const {
+    std::string out = "node<" + name_;
+    if (tag_ != INVALID_TAG) out += "#" + std::to_string(tag_);
+    return out + ">";
+}
+
 void Node::setPosition(const Vec2& p) { position_ = p; }
 
 void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
@@ -135,11 +149,14 @@ void Node::addChild(const NodePtr& child, int localZOrder, const std::string& na
 }
 
 void Node::addChild(const NodePtr& child, int localZOrder) {
-    if (!child) throw EngineError("addChild: the child is null");
-    if (child.get() == this) throw EngineError("addChild: a node cannot be its own child");
-    if (child->parent_) throw EngineError("addChild: the child already has a parent");
+    if (!child) throw EngineError("addChild to " + describe() + ": the child is null");
+    if (child.get() == this) throw EngineError("addChild: " + describe() + " cannot be its own child");
+    if (child->parent_)
+        throw EngineError("addChild to " + describe() + ": " + child->describe() + " already has the parent " +
+                          child->parent_->describe());
     for (Node* p = parent_; p; p = p->parent_)
-        if (p == child.get()) throw EngineError("addChild: the child is an ancestor of this node");
+        if (p == child.get())
+            throw EngineError("addChild to " + describe() + ": " + child->describe() + " is an ancestor of it");
     child->parent_ = this;
     child->localZ_ = localZOrder;
     child->orderOfArrival_ = ++g_orderOfArrival;
@@ -330,6 +347,9 @@ void Node::onExit() {
 void Node::onCleanup() {}
 
 void Node::cleanup() {
+    // Keeps the node alive until cleanup returns, also for a caller that holds no reference of its own (a
+    // callback below may drop the last one). lock(), not shared_from_this(): a node no shared pointer owns
+    // is cleaned up too.
     NodePtr self = weak_from_this().lock();
     stopAllActions();
     unscheduleAllCallbacks();
@@ -341,7 +361,7 @@ void Node::cleanup() {
 }
 
 Action* Node::runAction(const std::shared_ptr<Action>& action) {
-    if (!action) throw EngineError("runAction: the action is null");
+    if (!action) throw EngineError("runAction on " + describe() + ": the action is null");
     director().getActionManager().addAction(action, this, !running_ || paused_);
     return action.get();
 }

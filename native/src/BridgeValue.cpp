@@ -61,12 +61,7 @@ std::string BridgeValue::toString() const {
         std::string operator()(int64_t i) const { return std::to_string(i); }
         std::string operator()(double d) const { return numberText(d); }
         std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-        std::string operator()(const engine::NodePtr& n) const {
-            if (!n) return "none";
-            std::string out = "node<" + n->getName();
-            if (n->getTag() != engine::Node::INVALID_TAG) out += "#" + std::to_string(n->getTag());
-            return out + ">";
-        }
+        std::string operator()(const engine::NodePtr& n) const { return n ? n->describe() : "none"; }
         std::string operator()(const TwoNumbers& t) const {
             return "(" + numberText(t.first) + ", " + numberText(t.second) + ")";
         }

@@ -3,7 +3,7 @@
 #include "dal/FrontServer.h"
 #include "native/Configure.h"
 
-#include <engine/Log.h>
+#include "engine/Log.h"
 
 using protocol::WireType;
 

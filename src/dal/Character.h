@@ -5,7 +5,7 @@
 #include "protocol/PacketCodes.h"
 #include "shared/Event.h"
 
-#include <engine/Node.h>
+#include "engine/Node.h"
 
 #include <cstdint>
 #include <functional>

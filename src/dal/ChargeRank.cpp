@@ -2,8 +2,8 @@
 
 #include "dal/FrontServer.h"
 
-#include <engine/Director.h>
-#include <engine/Log.h>
+#include "engine/Director.h"
+#include "engine/Log.h"
 
 using protocol::WireType;
 

@@ -1,6 +1,6 @@
 #include "dal/DramaFile.h"
 
-#include <engine/FileUtils.h>
+#include "engine/FileUtils.h"
 
 #include <tinyxml2.h>
 

@@ -3,8 +3,8 @@
 // data models in order and fires evtOnConnect; it sends the models' packets and dispatches each received packet
 // by its code to the oldest one-shot handler of that code, else to the code's permanent handler.
 //
-//   FrontServer::registerPacketHandlers({{Protocol::SC_GUIDE_UPDATE_STEP, [](native::Packet& p) { ... }}});
-//   FrontServer::send(Protocol::CS_GUIDE_SET_STEP, {{Protocol::WireType::USHORT, step}});
+//   FrontServer::registerPacketHandlers({{protocol::SC_GUIDE_UPDATE_STEP, [](native::Packet& p) { ... }}});
+//   FrontServer::send(protocol::CS_GUIDE_SET_STEP, {{protocol::WireType::USHORT, step}});
 //
 // Every binding (connect or bindToExist) is one session. Callbacks of a connection the link no longer holds
 // leave the link alone, and a one-shot handler belongs to the session it was queued in: it is dropped when that

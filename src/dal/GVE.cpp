@@ -2,7 +2,7 @@
 
 #include "dal/FrontServer.h"
 
-#include <engine/Director.h>
+#include "engine/Director.h"
 
 #include <algorithm>
 #include <string>

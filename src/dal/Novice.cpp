@@ -4,7 +4,7 @@
 #include "dal/FrontServer.h"
 #include "native/Bridge.h"
 
-#include <engine/Log.h>
+#include "engine/Log.h"
 
 using protocol::WireType;
 

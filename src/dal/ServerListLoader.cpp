@@ -2,9 +2,9 @@
 
 #include "native/Configure.h"
 
-#include <engine/HttpClient.h>
-#include <engine/Log.h>
-#include <engine/UserDefault.h>
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
+#include "engine/UserDefault.h"
 
 #include <tinyxml2.h>
 

@@ -2,7 +2,7 @@
 
 #include "dal/FrontServer.h"
 
-#include <engine/Log.h>
+#include "engine/Log.h"
 
 using protocol::WireType;
 

@@ -1,6 +1,6 @@
 #include "dal/SqliteDb.h"
 
-#include <engine/Error.h>
+#include "engine/Error.h"
 
 #include <sqlite3.h>
 

@@ -5,7 +5,7 @@
 #include "dal/TemplateStore.h"
 #include "shared/Url.h"
 
-#include <engine/Error.h>
+#include "engine/Error.h"
 
 #include <zlib.h>
 

@@ -7,8 +7,8 @@
 #include "dal/TextTable.h"
 #include "shared/Url.h"
 
-#include <engine/Error.h>
-#include <engine/FileUtils.h>
+#include "engine/Error.h"
+#include "engine/FileUtils.h"
 
 namespace {
 

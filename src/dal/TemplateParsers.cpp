@@ -3,7 +3,7 @@
 #include "dal/TemplateProtocol.h"
 #include "shared/StringUtils.h"
 
-#include <engine/Error.h>
+#include "engine/Error.h"
 
 #include <tinyxml2.h>
 

@@ -1,6 +1,6 @@
 #include "dal/TemplateStore.h"
 
-#include <engine/Error.h>
+#include "engine/Error.h"
 
 bool TemplateStore::createTable(SqliteDatabase& db, std::string& reason) {
     // The check reads the schema only; the creation compiles a statement that then does nothing.

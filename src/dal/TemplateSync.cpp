@@ -7,7 +7,7 @@
 #include <native/Helper.h>
 #include <native/Net.h>
 
-#include <engine/Error.h>
+#include "engine/Error.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "dal/LocalizedString.h"
 
-#include <engine/Error.h>
-#include <engine/FileUtils.h>
-#include <engine/Log.h>
+#include "engine/Error.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 void TextTable::parseInto(TextTableMap& table, std::string_view text) {
     static constexpr std::string_view sep = " = ";

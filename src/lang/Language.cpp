@@ -1,6 +1,6 @@
 #include "lang/Language.h"
 
-#include <engine/Log.h>
+#include "engine/Log.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "shared/StringUtils.h"
 
-#include <engine/Label.h>
+#include "engine/Label.h"
 
 // Width of the text as the engine lays out a system-font label.
 float defaultSystemFontWidth(const std::string& text, const std::string& fontName, float fontSize) {

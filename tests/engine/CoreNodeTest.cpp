@@ -291,13 +291,28 @@ TEST_F(CoreNodeTest, MoveToTopKeepsTimersActionsListenersChildrenAndZ) {
     EXPECT_EQ(fired, 1);
 }
 
+// Each misuse is an EngineError that names the nodes involved.
 TEST_F(CoreNodeTest, AddChildMisuseIsAnEngineError) {
     auto a = Node::create(), b = Node::create();
+    a->setName("a");
+    b->setName("b");
+    b->setTag(7);
     a->addChild(b);
-    EXPECT_THROW(scene->addChild(b), EngineError);
-    EXPECT_THROW(scene->addChild(nullptr), EngineError);
-    EXPECT_THROW(b->addChild(a), EngineError);
-    EXPECT_THROW(a->addChild(a), EngineError);
+    scene->setName("scene");
+    auto failure = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const EngineError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(failure([&] { scene->addChild(b); }),
+              "addChild to node<scene>: node<b#7> already has the parent node<a>");
+    EXPECT_EQ(failure([&] { scene->addChild(nullptr); }), "addChild to node<scene>: the child is null");
+    EXPECT_EQ(failure([&] { b->addChild(a); }), "addChild to node<b#7>: node<a> is an ancestor of it");
+    EXPECT_EQ(failure([&] { a->addChild(a); }), "addChild: node<a> cannot be its own child");
+    EXPECT_EQ(failure([&] { a->runAction(nullptr); }), "runAction on node<a>: the action is null");
 }
 
 TEST_F(CoreNodeTest, ReplaceSceneTakesEffectAtNextFrame) {

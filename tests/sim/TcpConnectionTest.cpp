@@ -6,8 +6,8 @@
 
 #include "native/Net.h"
 
-#include <engine/Director.h>
-#include <engine/Error.h>
+#include "engine/Director.h"
+#include "engine/Error.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>

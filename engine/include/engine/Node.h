@@ -53,6 +53,8 @@ public:
     void setTag(int tag) { tag_ = tag; }
     const std::string& getName() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
+    // "node<name#tag>" (no "#tag" without one), as errors and traces name a node.
+    std::string describe() const;
 
     // Geometry. Rotation is in degrees, clockwise.
     virtual void setPosition(const Vec2& p);
@@ -202,6 +204,8 @@ protected:
     static void dispatchExit(const NodePtr& node);
     void detachChild(const NodePtr& child);
     virtual void onContentSizeChanged() {}
+    // Node::init for nodes that fill the window (scenes, layers): window-sized, placed by their origin.
+    bool initFillingWindow();
 
     int tag_ = INVALID_TAG;
     std::string name_;

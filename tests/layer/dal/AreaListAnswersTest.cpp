@@ -5,9 +5,9 @@
 
 #include "native/Configure.h"
 
-#include <engine/Director.h>
-#include <engine/HttpClient.h>
-#include <engine/Log.h>
+#include "engine/Director.h"
+#include "engine/HttpClient.h"
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 

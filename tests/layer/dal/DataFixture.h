@@ -5,7 +5,7 @@
 #include "dal/SqliteDb.h"
 #include "dal/TemplateStore.h"
 
-#include <engine/FileUtils.h>
+#include "engine/FileUtils.h"
 
 #include <gtest/gtest.h>
 

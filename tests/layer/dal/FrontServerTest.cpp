@@ -9,9 +9,9 @@
 #include "server/FrontServerSim.h"
 #include "sim/net/NetService.h"
 
-#include <engine/Director.h>
-#include <engine/Error.h>
-#include <engine/Log.h>
+#include "engine/Director.h"
+#include "engine/Error.h"
+#include "engine/Log.h"
 
 #include <asio.hpp>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 
 #include "DataFixture.h"
 
-#include <engine/Error.h>
+#include "engine/Error.h"
 
 #include <protocol/PacketCodes.h>
 

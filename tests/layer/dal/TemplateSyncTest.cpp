@@ -8,7 +8,7 @@
 
 #include "DataFixture.h"
 
-#include <engine/Error.h>
+#include "engine/Error.h"
 #include <native/Helper.h>
 #include <native/Net.h>
 

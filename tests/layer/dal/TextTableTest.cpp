@@ -5,8 +5,8 @@
 
 #include "DataFixture.h"
 
-#include <engine/Error.h>
-#include <engine/Log.h>
+#include "engine/Error.h"
+#include "engine/Log.h"
 
 #include <algorithm>
 #include <fstream>

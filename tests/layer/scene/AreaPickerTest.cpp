@@ -4,8 +4,8 @@
 
 #include "scene/welcome/AreaItem.h"
 
-#include <engine/UserDefault.h>
-#include <engine/ui/Layout.h>
+#include "engine/UserDefault.h"
+#include "engine/ui/Layout.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "native/Configure.h"
 
-#include <engine/Label.h>
-#include <engine/Scene.h>
-#include <engine/ui/Text.h>
+#include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/ui/Text.h"
 
 #include <functional>
 #include <optional>

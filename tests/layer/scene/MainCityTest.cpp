@@ -3,9 +3,9 @@
 #include "scene/mian/MainScene.h"
 #include "layer/MainMenu.h"
 
-#include <engine/Director.h>
-#include <engine/FileUtils.h>
-#include <engine/Log.h>
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "dal/FrontServer.h"
 
-#include <engine/FileUtils.h>
-#include <engine/UserDefault.h>
+#include "engine/FileUtils.h"
+#include "engine/UserDefault.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
