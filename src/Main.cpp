@@ -4,6 +4,8 @@
 #include "EntryPoints.h"
 
 #include "DebugWindow.h"
+#include "dal/LocalizedString.h"
+#include "shared/MachTimer.h"
 #include "ScriptBridge.h"
 #include "lang/Language.h"
 #include "script/LevelScripts.h"
@@ -21,6 +23,8 @@ void startup() { startupWith(&main); }
 void startupWith(const std::function<void()>& guardedMain) {
     ScriptBridge::bringUp();
     EntryPoints::registerAll();
+    // The utilities' worded texts come from the text table.
+    MachTimer::setTextLookup([](std::string_view key) { return LocalizedString(key); });
     engine::setErrorHandler(
         [](const std::string& message, const std::string& traceback) { G_TRACKBACK(message, traceback); });
 

@@ -1,3 +1,4 @@
+// Building model: the two building packets, read and dropped.
 #include "dal/Building.h"
 
 #include "dal/FrontServer.h"

@@ -1,3 +1,4 @@
+// Character model: the login request and the handlers of the character, level and wallet packets.
 #include "dal/Character.h"
 
 #include "dal/FrontServer.h"

@@ -1,3 +1,4 @@
+// Recharge-ranking data: the list, state and own-amount handlers and the ranking requests.
 #include "dal/ChargeRank.h"
 
 #include "dal/FrontServer.h"

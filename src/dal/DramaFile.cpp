@@ -1,3 +1,4 @@
+// Dialogue file: reads "config/drama.xml" into dialogues and their lines.
 #include "dal/DramaFile.h"
 
 #include "engine/FileUtils.h"

@@ -1,3 +1,4 @@
+// Guild-raid data: the handlers of the raid replies and the raid requests.
 #include "dal/GVE.h"
 
 #include "dal/FrontServer.h"

@@ -1,3 +1,4 @@
+// Guild model: the guild record and honour handlers.
 #include "dal/Guild.h"
 
 #include "dal/FrontServer.h"

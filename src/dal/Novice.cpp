@@ -1,3 +1,4 @@
+// Guide state: the step and flag handlers, stepping the forced tutorial and the done flags.
 #include "dal/Novice.h"
 
 #include "dal/Character.h"

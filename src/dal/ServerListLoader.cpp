@@ -1,3 +1,4 @@
+// Area list: the HTTP fetch from the hub site, the XML reader and the two recent areas.
 #include "dal/ServerListLoader.h"
 
 #include "native/Configure.h"

@@ -1,3 +1,4 @@
+// Server clock: the time-sync handler and the server time derived from it.
 #include "dal/ServerTimer.h"
 
 #include "dal/FrontServer.h"

@@ -1,3 +1,4 @@
+// Spell model: the skill-setup handlers and the skill-bar request.
 #include "dal/Spell.h"
 
 #include "dal/FrontServer.h"

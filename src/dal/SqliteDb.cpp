@@ -1,3 +1,4 @@
+// SQLite wrappers: opening, plain statements, prepared statements and their rows.
 #include "dal/SqliteDb.h"
 
 #include "engine/Error.h"

@@ -1,3 +1,4 @@
+// Builds the template database from the XML template sources.
 #include "dal/TemplateDbBuilder.h"
 
 #include "dal/SqliteDb.h"

@@ -1,3 +1,4 @@
+// Template cache: opening the database at every connect and turning its templates into records.
 #include "dal/TemplateLoader.h"
 
 #include "dal/DramaFile.h"

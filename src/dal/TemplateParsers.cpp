@@ -1,3 +1,4 @@
+// Parsers of the four database templates into their records.
 #include "dal/TemplateParsers.h"
 
 #include "dal/TemplateProtocol.h"

@@ -1,3 +1,4 @@
+// The protocol values the item template's numbers are compared with.
 #include "dal/TemplateProtocol.h"
 
 #include <protocol/PacketCodes.h>

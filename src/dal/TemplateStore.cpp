@@ -1,3 +1,4 @@
+// Statements on the table `templates`, all with bound values.
 #include "dal/TemplateStore.h"
 
 #include "engine/Error.h"

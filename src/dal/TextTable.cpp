@@ -1,3 +1,4 @@
+// Text table: reads "localized.txt" and looks texts up by key.
 #include "dal/TextTable.h"
 
 #include "dal/LocalizedString.h"

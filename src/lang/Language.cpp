@@ -1,3 +1,4 @@
+// Language selection and the lookup in the selected language table.
 #include "lang/Language.h"
 
 #include "engine/Log.h"

@@ -1,3 +1,4 @@
+// Fills the integer conversions of a text pattern; anything else is copied as it stands.
 #include "shared/IntFormat.h"
 
 #include <cstdlib>

@@ -1,11 +1,18 @@
+// Duration texts: clock texts and the worded ones filled from the text table.
 #include "shared/MachTimer.h"
 
-#include "dal/LocalizedString.h"
 #include "shared/IntFormat.h"
 
 #include <cstdio>
 
 namespace {
+
+MachTimer::TextLookup& lookupSlot() {
+    static MachTimer::TextLookup lookup;
+    return lookup;
+}
+
+std::string text(std::string_view key) { return lookupSlot() ? lookupSlot()(key) : std::string(key); }
 
 long long clampSeconds(long long s) { return s < 0 ? 0 : s; }
 
@@ -22,6 +29,8 @@ std::string clock2(long long a, long long b) {
 }
 
 } // namespace
+
+void MachTimer::setTextLookup(TextLookup lookup) { lookupSlot() = std::move(lookup); }
 
 std::string MachTimer::formatTime(long long seconds) {
     seconds = clampSeconds(seconds);
@@ -41,34 +50,33 @@ std::string MachTimer::formatMinute(long long seconds) {
 std::string MachTimer::formatDay(long long seconds) {
     seconds = clampSeconds(seconds);
     const long long rest = seconds % 86400;
-    return IntFormat::fill(LocalizedString("tip.valid_time4"), {seconds / 86400, rest / 3600, rest % 3600 / 60});
+    return IntFormat::fill(text("tip.valid_time4"), {seconds / 86400, rest / 3600, rest % 3600 / 60});
 }
 
 std::string MachTimer::formatDayToSecond(long long seconds) {
     seconds = clampSeconds(seconds);
     const long long rest = seconds % 86400;
-    return IntFormat::fill(LocalizedString("tip.valid_time5"),
-                           {seconds / 86400, rest / 3600, rest % 3600 / 60, rest % 60});
+    return IntFormat::fill(text("tip.valid_time5"), {seconds / 86400, rest / 3600, rest % 3600 / 60, rest % 60});
 }
 
 std::string MachTimer::formatTimeToMin(long long seconds) {
     seconds = clampSeconds(seconds);
-    return IntFormat::fill(LocalizedString("tip.valid_time6"), {seconds / 60, seconds % 60});
+    return IntFormat::fill(text("tip.valid_time6"), {seconds / 60, seconds % 60});
 }
 
 std::string MachTimer::formatTimeToHour(long long seconds) {
     seconds = clampSeconds(seconds);
-    return IntFormat::fill(LocalizedString("tip.valid_time7"), {seconds / 3600, seconds % 3600 / 60, seconds % 60});
+    return IntFormat::fill(text("tip.valid_time7"), {seconds / 3600, seconds % 3600 / 60, seconds % 60});
 }
 
 std::string MachTimer::formatTimeIn2Days(long long seconds) {
     seconds = clampSeconds(seconds);
     const long long hours = seconds / 3600;
     if (hours > 72) {
-        return LocalizedString("arena_three_days_after");
+        return text("arena_three_days_after");
     }
     if (hours > 48) {
-        return LocalizedString("arena_two_days_after");
+        return text("arena_two_days_after");
     }
     return formatTime(seconds);
 }

@@ -1,10 +1,17 @@
-// Duration texts; the worded ones take their pattern from the text table.
+// Duration texts; the worded ones take their pattern from the text lookup the layer hands in at start-up
+// (the text table's). Until then a key stands for its own text.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 class MachTimer {
 public:
+    using TextLookup = std::function<std::string(std::string_view key)>;
+    // An empty lookup restores the default (the key itself).
+    static void setTextLookup(TextLookup lookup);
+
     static std::string formatTime(long long seconds);        // hh:mm:ss
     static std::string formatSecond(long long seconds);      // mm:ss, whole hours left out
     static std::string formatMinute(long long seconds);      // hh:mm

@@ -1,3 +1,4 @@
+// Text helpers: list splitting, positional placeholders, the ellipsis cut and the clock text.
 #include "shared/StringUtils.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The default text measure of the ellipsis cut: the width of a system-font label of the engine.
 #include "shared/StringUtils.h"
 
 #include "engine/Label.h"

@@ -1,3 +1,4 @@
+// Path joining and query strings.
 #include "shared/Url.h"
 
 std::string Url::joinPath(std::string_view first, std::string_view second) {

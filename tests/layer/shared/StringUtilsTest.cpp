@@ -104,6 +104,7 @@ TEST(ClockTexts, StringUtilsAndMachTimer) {
 }
 
 TEST(DurationTexts, WordedThroughTheTextTable) {
+    MachTimer::setTextLookup([](std::string_view key) { return LocalizedString(key); });
     // Without the keys the key itself comes back.
     EXPECT_EQ(MachTimer::formatDay(90061), "tip.valid_time4");
     TextTable::parseInto(TextTable::mutableEntries(), "tip.valid_time4 = %dd %dh %dm\n"
@@ -126,6 +127,7 @@ TEST(DurationTexts, WordedThroughTheTextTable) {
 
 // A text-table pattern is outside input: only integer conversions are filled; nothing reaches printf.
 TEST(DurationTexts, HostilePatternsAreCopiedNotInterpreted) {
+    MachTimer::setTextLookup([](std::string_view key) { return LocalizedString(key); });
     TextTable::parseInto(TextTable::mutableEntries(), "tip.valid_time4 = %s%n%x %d %d %d %d %p %%\n"
                                                       "tip.valid_time6 = %99999d|%ld|%.3d|%-4d|%+d\n");
     EXPECT_EQ(MachTimer::formatDay(86400 + 3600 + 60), "%s%n%x 1 1 1 0 %p %");
