@@ -6,8 +6,11 @@
 using namespace server;
 
 FRONT_SERVER_MODULE(guide) {
-    server.onRequest(protocol::CS_GUIDE_SET_STEP,
-                     [](Session& s, protocol::FieldReader& r) { s.player()->forcedStep = r.readUShort(); });
+    server.onRequest(protocol::CS_GUIDE_SET_STEP, [](Session& s, protocol::FieldReader& r) {
+        PlayerState& p = *s.player();
+        p.forcedStep = r.readUShort();
+        p.stepHistory.push_back(p.forcedStep);
+    });
     server.onRequest(protocol::CS_GUIDE_SET_FLAG,
                      [](Session& s, protocol::FieldReader& r) { s.player()->doneFlags.insert(r.readUShort()); });
     // After the character (the client reads the level when it takes the step).

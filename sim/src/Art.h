@@ -48,5 +48,7 @@ inline constexpr engine::Color4B BUILDING{150, 110, 80, 255};
 inline constexpr engine::Color4B MENU{60, 60, 60, 220};
 inline constexpr engine::Color4B SLOT{100, 100, 120, 255};
 inline constexpr engine::Color4B ITEM{120, 200, 120, 255};
+inline constexpr engine::Color4B PICKUP_GLOW{255, 230, 120, 200};
+inline constexpr engine::Color4B NOTICE_BG{30, 70, 50, 240};
 
 } // namespace sim::art

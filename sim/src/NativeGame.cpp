@@ -23,9 +23,10 @@ NativeGame::NativeGame() : s_(std::make_unique<State>()) {
     native::setHost(this);
     // The game's window; a test may set its own afterwards.
     engine::Director::getInstance()->setWinSize(WINDOW_SIZE);
-    s_->queue.setPresenter([](const native::MessageQueue::Message& m) {
+    s_->queue.setPresenter([this](const native::MessageQueue::Message& m) {
         if (m.kind == native::MessageQueue::Message::Kind::GUIDE_REQUEST)
             native::layerHooks().onCreateWeakNovice(m.guideType, m.payload);
+        else if (auto quest = m.payload.asInteger()) showQuestNotice(static_cast<int>(*quest));
     });
 }
 
@@ -114,11 +115,12 @@ void NativeGame::talkToNpc(int id) {
     if (npc(id)) native::layerHooks().map_onTalkWithNpc(id, s_->mapId);
 }
 bool NativeGame::hasWeaponProp() const { return s_->weaponOnMap; }
-void NativeGame::pickUpWeapon() {
+void NativeGame::pickUpWeapon() { pickUpWeapon(12401); }
+void NativeGame::pickUpWeapon(int itemId) {
     s_->weaponOnMap = false;
     if (s_->weaponProp) s_->weaponProp->removeFromParent();
     s_->weaponProp = nullptr;
-    if (s_->gridItems.insert(20).second) fireBagUpdate(); // the weapon goes into the bag
+    if (s_->gridItems.try_emplace(20, itemId).second) fireBagUpdate(); // the weapon goes into the bag
 }
 bool NativeGame::monstersActive() const { return s_->monstersActive; }
 bool NativeGame::mapClickEnabled() const { return s_->mapClick; }
@@ -168,19 +170,24 @@ void NativeGame::setQuestFinished(int id, bool finished) {
     else s_->questsFinished.erase(id);
 }
 void NativeGame::setGridItem(int grid, bool has) {
-    bool changed = has ? s_->gridItems.insert(grid).second : s_->gridItems.erase(grid) > 0;
+    bool changed = has ? s_->gridItems.try_emplace(grid, kPlainItem).second : s_->gridItems.erase(grid) > 0;
     if (changed) fireBagUpdate();
 }
 bool NativeGame::gridHasItem(int grid) const { return s_->gridItems.count(grid) > 0; }
 void NativeGame::equipWeaponFromGrid(int grid) {
     if (!gridHasItem(grid)) return;
+    const bool swap = s_->weaponWorn;
     s_->gridItems.erase(grid);
     s_->weaponWorn = true;
     closeItemTip();
-    if (grid >= 0 && static_cast<size_t>(grid) < s_->bagSlots.size()) {
-        if (auto item = s_->bagSlots[static_cast<size_t>(grid)]->getChildByName("item")) item->removeFromParent();
+    // Slot i shows grid 20 + i.
+    const int slot = grid - kFirstBagGrid;
+    if (slot >= 0 && static_cast<size_t>(slot) < s_->bagSlots.size()) {
+        if (auto item = s_->bagSlots[static_cast<size_t>(slot)]->getChildByName("item")) item->removeFromParent();
     }
     fireBagUpdate();
+    // A switch: the weapon worn before goes back into the bag, a second change.
+    if (swap) fireBagUpdate();
 }
 bool NativeGame::weaponWorn() const { return s_->weaponWorn; }
 void NativeGame::setFlag(NativeFlag f, bool v) { s_->flags[f] = v; }

@@ -14,6 +14,11 @@
 
 namespace sim {
 
+// The bag's first slot shows this grid; slot i shows grid kFirstBagGrid + i.
+inline constexpr int kFirstBagGrid = 20;
+// The item a grid holds when a test fills it without naming one.
+inline constexpr int kPlainItem = 30001;
+
 struct WindowRecord {
     WindowsType type{};
     engine::NodePtr node;
@@ -47,6 +52,8 @@ struct NativeGame::State {
     bool monstersActive = true, mapClick = true, mapFollow = true, mapMenuEnabled = true;
     int mapMenuState = 1;
     engine::Vec2 mapView;
+    // Where the hero stands and the view rests on the tutorial map, kept across its entries.
+    std::optional<engine::Vec2> heroAt, mapLayerAt;
     double wanderClock = 0;
     std::optional<int> heldAttack;
     uint64_t heldAttackDrama = 0;
@@ -61,6 +68,10 @@ struct NativeGame::State {
     protocol::GameType gameType = protocol::GameType::NOVICE;
     bool autoFightOffered = false, battlePaused = false;
     std::vector<int> skillBar{1};
+    int spellLevel = 1;
+    // Where the battle returns when won; a story battle's stage counts as won then.
+    Screen battleFrom = Screen::MAP;
+    bool storyBattle = false, firstStageWon = false, autoFighting = false;
     int battleMonster = 0;
     std::vector<BattleCreature> creatures;
     float battleStepSeconds = 0.5f;
@@ -81,7 +92,7 @@ struct NativeGame::State {
     // Bag.
     engine::NodePtr bag, bagClose, itemTip;
     std::vector<engine::NodePtr> bagSlots;
-    std::set<int> gridItems{20};
+    std::map<int, int> gridItems; // grid -> item id; grid 20 fills when the weapon is picked up
     bool weaponWorn = false;
 
     // Guide node names.
@@ -89,6 +100,10 @@ struct NativeGame::State {
 
     std::set<int> questsHeld{1001, 1002, 1003, 1004, 1005, 1006};
     std::set<int> questsFinished;
+    std::set<int> noticesQueued; // quests whose hand-in notice waits or shows
+    std::map<int, engine::NodePtr> noticeNodes;
+    NativeGame::ServerSender sender;
+    std::string pendingNickname;
     std::map<NativeFlag, bool> flags{{NativeFlag::ARMY_CAN_UPGRADE, true},
                                      {NativeFlag::BARRACK_CAN_UPGRADE_FURTHER, true},
                                      {NativeFlag::SWORDSMAN_CAN_UPGRADE_FURTHER, true}};

@@ -67,6 +67,7 @@ void NativeGame::startBattle(int monsterId) {
     s_->autoFightOffered = s_->gameType == protocol::GameType::STORY;
     s_->battlePaused = false;
     s_->battleMonster = monsterId;
+    s_->battleFrom = Screen::MAP;
     s_->creatures.clear();
     s_->creatures.push_back({MONSTER_KIND, monsterId, MONSTER_TEAM, 100});
     for (int id : campaign::battleCompanions(monsterId)) s_->creatures.push_back({MONSTER_KIND, id, MONSTER_TEAM, 100});
@@ -85,7 +86,7 @@ void NativeGame::updateBattle(float dt) {
     if (engine::NodePtr paused = s_->battleLayer ? s_->battleLayer->getChildByName("paused") : nullptr)
         paused->setVisible(s_->battlePaused);
     if (s_->battlePaused) return;
-    s_->battleClock += dt;
+    s_->battleClock += s_->autoFighting ? 2 * dt : dt;
     if (s_->battleClock + 1e-6 < s_->battleStepSeconds) return;
     s_->battleClock = 0;
     // One exchange of blows; a report that pauses the battle stops the rest of it.
@@ -136,6 +137,12 @@ void NativeGame::winBattle() {
     }
     s_->battleMonster = 0;
     s_->creatures.clear();
+    // A story battle from a stage window: back to the city, the stage won.
+    if (s_->battleFrom == Screen::MAIN_CITY) {
+        s_->firstStageWon = true;
+        enterMainCity();
+        return;
+    }
     enterMap(s_->mapId);
 }
 

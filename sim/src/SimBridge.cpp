@@ -53,7 +53,7 @@ BridgeValue shown(const engine::NodePtr& n) { return n && n->isRunning() ? Bridg
 
 // View pans and the hero's walk take time; a newer one replaces the one under way.
 constexpr int MOVE_TAG = 4711;
-constexpr float HERO_SPEED = 300.f; // map units a second
+constexpr float HERO_SPEED = 300.f; // map units a second, as the hero walks
 
 void moveOver(const engine::NodePtr& node, engine::Vec2 target, float seconds) {
     node->stopActionByTag(MOVE_TAG);
@@ -99,7 +99,8 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         if (onMap && s.hero) {
             engine::Vec2 from = s.hero->getPosition();
             float seconds = std::hypot(p.x - from.x, p.y - from.y) / HERO_SPEED;
-            moveOver(s.hero, p, seconds);
+            // A walk that reaches an active monster attacks it on arrival.
+            walkHeroTo(p);
             // A following view walks along with the hero.
             if (s.mapFollow && s.mapLayer) {
                 s.mapView = p;
@@ -113,10 +114,14 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         if (!onMap || scene != s.scene) return {};
         return shown(s.hero);
     }
-    case F::MAP_PICK_WEAPON_EFFECT:
-        argInt(id, args, 0);
+    case F::MAP_PICK_WEAPON_EFFECT: {
+        // The effect plays over the prop, which goes; the weapon lands in bag grid 20.
+        int item = static_cast<int>(argInt(id, args, 0));
         s.panels.push_back("weapon_effect");
+        if (onMap && s.weaponProp) playPickUpEffect(s.weaponProp->getPosition());
+        pickUpWeapon(item);
         return {};
+    }
     case F::MAP_MENU_CHANGE_STATE: s.mapMenuState = static_cast<int>(argInt(id, args, 0)); return {};
     case F::MAP_MENU_ENABLE: s.mapMenuEnabled = argFlag(id, args, 0); return {};
     case F::MAP_CHECK_HAS_PROP: return BridgeValue(s.weaponOnMap);
@@ -321,16 +326,20 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         caption->setAnchorPoint(engine::Vec2(0, 1));
         caption->setPosition(16, size.height - 10);
         dialog->addChild(caption);
-        auto ok = makeButton("nickname_ok", engine::Size(120, 48), "OK", false, [this] { setNickName("Hero"); });
+        auto ok = makeButton("nickname_ok", engine::Size(120, 48), "OK", false, [this] { confirmNickname("Hero"); });
         ok->setPosition(size.width / 2 - 60, 20);
         dialog->addChild(ok);
         s.scene->addChild(dialog);
         s.nicknameDialogNode = dialog;
+        registerNoviceNode("SIM_NICKNAME_OK", ok);
         return {};
     }
     case F::NOVICE_GET_C_PAUSE_STATE: return BridgeValue(flag(NativeFlag::TUTORIAL_PAUSE_STATE));
     case F::NOVICE_SET_C_PAUSE_STATE: setFlag(NativeFlag::TUTORIAL_PAUSE_STATE, argFlag(id, args, 0)); return {};
-    case F::NOVICE_SET_C_NVOICE_STEP: s.stepMirror = static_cast<int>(argInt(id, args, 0)); return {};
+    case F::NOVICE_SET_C_NVOICE_STEP:
+        s.stepMirror = static_cast<int>(argInt(id, args, 0));
+        checkQuestGoals();
+        return {};
     case F::COMPLETE_LAST_FORCE_NOVICE: s.lastForcedDone = true; return {};
     case F::CHECK_IF_NOVICE_MAZING_SKILL: return BridgeValue(flag(NativeFlag::MAZING_SKILL_GUIDE_NEEDED));
     case F::CHECK_FINISH_NOVICE: {

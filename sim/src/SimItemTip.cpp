@@ -57,7 +57,8 @@ engine::NodePtr NativeGame::buildItemTip(const engine::NodePtr& beside, const st
     label->setPosition(kTipSize.width / 2, kTipSize.height - 10);
     tip->addChild(label);
     if (putOn) {
-        auto btn = makeButton("item_tip_put_on", engine::Size(120, 44), "Put on", true, std::move(putOn));
+        // Drawn around its origin, as the bag guide's centred rectangle expects.
+        auto btn = makeOriginButton("item_tip_put_on", engine::Size(120, 44), "Put on", std::move(putOn), art::BUTTON);
         btn->setPosition(kTipSize.width / 2, 34);
         tip->addChild(btn);
         registerNoviceNode("NOVICE_BAG_ITEM_TIP_PUT_ON_BTN", btn);

@@ -28,21 +28,7 @@ struct ControlDef {
 // Controls of each native window (beyond its close button), with their guide node names.
 const std::vector<ControlDef>& controlsOf(WindowsType type) {
     static const std::map<WindowsType, std::vector<ControlDef>> table = {
-        {WindowsType::WINDOWS_ARMY,
-         {{"tabArmy", "NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY", false},
-          {"tabMercenary", "NOVICE_ARMY_WINDOW_TABS_ITEM_MERCENARY", false},
-          {"formation0", "NOVICE_ARMY_FORMATION_0", false},
-          {"formation1", "NOVICE_ARMY_WINDOW_FORMATION_ITEM_1", false},
-          {"swordsman", "NOVICE_BARRACK_PANEL_ARMYITEM_SWORDSMAN", true},
-          {"barrackUpgrade", "NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN", false}}},
-        {WindowsType::WINDOWS_STORY,
-         {{"attack", "NOVICE_STORY_DROP_ATTACK_BUTTON", true},
-          {"sweep", "NOVICE_STORY_DROP_SWEEP_BUTTON", true},
-          {"tabActivity", "NOVICE_STORYNEW_WINDOW_TABITEM_ACTIVITY", false},
-          {"activeItem", "NOVICE_STORYNEW_WINDOW_ACTIVE_ITEM", true},
-          {"firstNormalStory", "", false}}},
-        {WindowsType::WINDOWS_SPELL,
-         {{"tab0", "", false}, {"upgradeItem", "NOVICE_SPELLTIP_UPGRADEITEM_BUTTON", true}}},
+        // The army, story and spell windows are laid out in sim/src/SimWindowFlows.cpp.
         {WindowsType::WINDOWS_FUNCTION,
          {{"scratch", "NOVICE_HELPER_WINDOW_SCRATCH_BTN", false},
           {"gold", "NOVICE_HELP_GOLD_BTN", false},
@@ -164,6 +150,8 @@ std::optional<WindowsType> windowOnBuildingTap(BuildingType type) {
     }
 }
 
+constexpr int kWoundedCaptain = 1008; // lies at the rescue site, a creature of the map like the monsters
+
 } // namespace
 
 engine::NodePtr NativeGame::makeButton(const std::string& name, const engine::Size& size, const std::string& caption,
@@ -199,6 +187,7 @@ void NativeGame::enterMap(int mapId) {
 // Taps on monsters, NPCs and the weapon are ignored while map clicks are off (id 6), taps on the bag button
 // while the map menu is disabled (id 103).
 void NativeGame::buildMap() {
+    rememberMapPlace();
     engine::Size win = engine::Director::getInstance()->getWinSize();
     auto scene = engine::Scene::create();
     scene->setName("MapScene");
@@ -214,13 +203,15 @@ void NativeGame::buildMap() {
     for (const auto& m : def.monsters) {
         if (s_->dead().count(m.id)) continue;
         int id = m.id;
-        // Taps on monsters and NPCs are ignored while a dialogue is up.
-        auto node =
-            makeButton("monster_" + std::to_string(id), engine::Size(50, 60), std::to_string(id), true, [this, id] {
-                if (s_->mapClick && !s_->drama) attackMonster(id);
-            });
-        static_cast<engine::LayerColor*>(node.get())
-            ->setColor(engine::Color3B{art::MONSTER.r, art::MONSTER.g, art::MONSTER.b});
+        // Taps on monsters and NPCs are ignored while a dialogue is up. A monster is drawn around its origin,
+        // where the guides' marks go; a tap walks the hero to it, and reaching it attacks.
+        auto node = makeOriginButton(
+            "monster_" + std::to_string(id), engine::Size(60, 70), std::to_string(id),
+            [this, id] {
+                if (!s_->mapClick || s_->drama) return;
+                if (auto m = monster(id)) walkHeroTo(m->getPosition());
+            },
+            id == kWoundedCaptain ? art::NPC : art::MONSTER);
         node->setPosition(m.home);
         map->addChild(node, 2);
         s_->monsters[id] = node;
@@ -251,8 +242,10 @@ void NativeGame::buildMap() {
     hero->setName("hero");
     hero->setIgnoreAnchorPointForPosition(false);
     hero->setAnchorPoint(engine::Vec2(0.5f, 0.f));
-    hero->setPosition(def.heroStart);
+    const bool tutorial = s_->mapId == TUTORIAL_MAP;
+    hero->setPosition(tutorial && s_->heroAt ? *s_->heroAt : def.heroStart);
     map->addChild(hero, 3);
+    if (tutorial && s_->mapLayerAt) map->setPosition(*s_->mapLayerAt);
     // Followers stand behind the hero on entry.
     float behind = 0;
     for (int id : s_->following()) {
@@ -271,11 +264,16 @@ void NativeGame::buildMap() {
     menu->addChild(bagBtn);
     scene->addChild(menu);
     registerNoviceNode("NOVICE_MENU_BAG", bagBtn);
+    // The way to the main city, outside the map menu: it works whatever state the menu is in.
+    auto travel = makeButton("map_travel_city", engine::Size(110, 50), "To city", false, [this] { travelToCity(); });
+    travel->setPosition(win.width - 230, 20);
+    scene->addChild(travel);
+    registerNoviceNode("SIM_TRAVEL_CITY", travel);
 
     s_->mapLayer = map;
     s_->hero = hero;
     s_->mapMenu = menu;
-    s_->mapView = engine::Vec2(win.width / 2, win.height / 2);
+    if (!(tutorial && s_->mapLayerAt)) s_->mapView = engine::Vec2(win.width / 2, win.height / 2);
     s_->mapMenuEnabled = true;
     s_->monstersActive = true;
     s_->screen = Screen::MAP;
@@ -290,10 +288,12 @@ void NativeGame::buildMap() {
     s_->windows.clear();
     s_->bag = nullptr;
     showScene(scene);
+    checkQuestGoals();
 }
 
 // Battle.
 void NativeGame::enterBattle(protocol::GameType kind, bool autoFightOffered) {
+    s_->battleFrom = Screen::MAP;
     s_->gameType = kind;
     s_->autoFightOffered = autoFightOffered;
     s_->battlePaused = false;
@@ -303,6 +303,7 @@ void NativeGame::enterBattle(protocol::GameType kind, bool autoFightOffered) {
 }
 
 void NativeGame::buildBattle() {
+    rememberMapPlace();
     engine::Size win = engine::Director::getInstance()->getWinSize();
     auto scene = engine::Scene::create();
     scene->setName("GameScene");
@@ -313,15 +314,18 @@ void NativeGame::buildBattle() {
     auto skillMenu = engine::Node::create();
     skillMenu->setName("skillMenu");
     s_->skillButtons.clear();
+    // Skill buttons are drawn around their origin; a slot without a skill (slot 1 until id 21) shows empty.
     for (int i = 0; i < 3; ++i) {
-        auto btn = makeButton("skill_" + std::to_string(i), engine::Size(70, 70), "Skill " + std::to_string(i), false,
-                              nullptr);
-        btn->setPosition(40 + 90.f * static_cast<float>(i), 20);
+        bool has = static_cast<size_t>(i) < s_->skillBar.size();
+        auto btn = makeOriginButton(
+            "skill_" + std::to_string(i), engine::Size(70, 70), has ? "Skill " + std::to_string(i) : "",
+            [this, i] { useSkill(i); }, has ? art::BUTTON : art::SLOT);
+        btn->setPosition(75 + 90.f * static_cast<float>(i), 55);
         skillMenu->addChild(btn);
         s_->skillButtons.push_back(btn);
     }
     scene->addChild(skillMenu);
-    auto autoBtn = makeButton("auto_fight", engine::Size(90, 50), "Auto", false, nullptr);
+    auto autoBtn = makeButton("auto_fight", engine::Size(90, 50), "Auto", false, [this] { s_->autoFighting = true; });
     autoBtn->setPosition(win.width - 110, win.height - 70);
     autoBtn->setVisible(s_->autoFightOffered);
     scene->addChild(autoBtn);
@@ -336,6 +340,7 @@ void NativeGame::buildBattle() {
         native::layerHooks().loadLevelScript(script);
     };
     s_->battleClock = 0;
+    s_->autoFighting = false;
     engine::Director::getInstance()->getScheduler().schedule([this](float dt) { updateBattle(dt); }, scene.get(), 0.f);
     s_->windows.clear();
     s_->bag = nullptr;
@@ -346,6 +351,7 @@ void NativeGame::buildBattle() {
 void NativeGame::enterMainCity() { buildMainCity(); }
 
 void NativeGame::buildMainCity() {
+    rememberMapPlace();
     engine::Size win = engine::Director::getInstance()->getWinSize();
     auto scene = engine::Scene::create();
     scene->setName("MainScene");
@@ -423,6 +429,7 @@ void NativeGame::buildMainCity() {
     s_->windows.clear();
     s_->bag = nullptr;
     showScene(scene);
+    checkQuestGoals();
 }
 
 void NativeGame::tapBuilding(protocol::BuildingType type) {
@@ -606,15 +613,16 @@ engine::NodePtr NativeGame::openBagWindow() {
     bag->addChild(caption);
 
     s_->bagSlots.clear();
+    // Slot i shows grid 20 + i; slots are drawn around their origin.
     for (int i = 0; i < 25; ++i) {
-        auto slot =
-            makeButton("bag_slot_" + std::to_string(i), engine::Size(70, 70), "", false, [this, i] { openItemTip(i); });
-        static_cast<engine::LayerColor*>(slot.get())->setColor(engine::Color3B{art::SLOT.r, art::SLOT.g, art::SLOT.b});
-        slot->setPosition(30 + 80.f * static_cast<float>(i % 5), size.height - 130 - 80.f * static_cast<float>(i / 5));
-        if (s_->gridItems.count(i)) {
-            auto item = art::box(art::ITEM, engine::Size(56, 56), "item");
+        const int grid = kFirstBagGrid + i;
+        auto slot = makeOriginButton(
+            "bag_slot_" + std::to_string(i), engine::Size(70, 70), "", [this, grid] { openItemTip(grid); }, art::SLOT);
+        slot->setPosition(65 + 80.f * static_cast<float>(i % 5), size.height - 95 - 80.f * static_cast<float>(i / 5));
+        if (auto itemId = gridItem(grid)) {
+            auto item = art::box(art::ITEM, engine::Size(56, 56), std::to_string(*itemId), 12);
             item->setName("item");
-            item->setPosition(7, 7);
+            item->setPosition(-28, -28);
             slot->addChild(item);
         }
         bag->addChild(slot);
@@ -643,12 +651,25 @@ void NativeGame::closeBagWindow() {
 
 engine::NodePtr NativeGame::bagWindow() const { return s_->bag; }
 
+// The item tip beside the tapped slot; a wearable gets the put-on button, which wears it.
 void NativeGame::openItemTip(int grid) {
     if (!s_->bag || !gridHasItem(grid)) return;
-    engine::NodePtr slot = grid >= 0 && static_cast<size_t>(grid) < s_->bagSlots.size()
-                               ? s_->bagSlots[static_cast<size_t>(grid)]
-                               : nullptr;
-    buildItemTip(slot, "Item", [this, grid] { equipWeaponFromGrid(grid); });
+    const int slot = grid - kFirstBagGrid;
+    engine::NodePtr slotNode = slot >= 0 && static_cast<size_t>(slot) < s_->bagSlots.size()
+                                   ? s_->bagSlots[static_cast<size_t>(slot)]
+                                   : nullptr;
+    // Placed beside the slot's drawn square (its first child), not its content box.
+    if (slotNode && !slotNode->getChildren().empty()) slotNode = slotNode->getChildren().front();
+    const int itemId = *gridItem(grid);
+    std::function<void()> putOn;
+    if (isWearable(itemId)) putOn = [this, grid] { equipWeaponFromGrid(grid); };
+    buildItemTip(slotNode, "Item " + std::to_string(itemId), std::move(putOn));
+}
+
+engine::NodePtr NativeGame::makeOriginButton(const std::string& name, const engine::Size& size,
+                                             const std::string& caption, std::function<void()> onTap,
+                                             const engine::Color4B& color) {
+    return art::aroundOrigin(name, color, size, caption, recordTap(name, std::move(onTap)));
 }
 
 } // namespace sim

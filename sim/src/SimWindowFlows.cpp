@@ -35,6 +35,38 @@ constexpr Place C = Place::CORNER, O = Place::AROUND_ORIGIN;
 const FlowWindow* flowWindow(WindowsType type) {
     using W = WindowsType;
     static const std::map<WindowsType, FlowWindow> table = {
+        // The army window, 1000 by 620 around the screen's centre, with the formation guide's fixed areas: the
+        // description 450 left of the centre and 298 below it (900 by 110), the formation 61 right of the
+        // centre and 160 below it (270 by 230); the drag source lies left of the formation.
+        {W::WINDOWS_ARMY,
+         {{1000, 620},
+          {},
+          {{"tabArmy", "NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY", C, "", 40, 540, 130, 48},
+           {"tabMercenary", "NOVICE_ARMY_WINDOW_TABS_ITEM_MERCENARY", C, "", 180, 540, 130, 48},
+           {"description", "", C, "", 50, 12, 900, 110},
+           {"formationArea", "", C, "", 561, 150, 270, 230},
+           {"formation0", "NOVICE_ARMY_FORMATION_0", C, "", 90, 250, 90, 90},
+           {"formation1", "NOVICE_ARMY_WINDOW_FORMATION_ITEM_1", C, "", 200, 250, 90, 90},
+           {"swordsman", "NOVICE_BARRACK_PANEL_ARMYITEM_SWORDSMAN", O, "", 400, 420, 110, 60},
+           {"barrackUpgrade", "NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN", C, "", 330, 470, 150, 48}}}},
+        // The story window: its first normal stage at the centre opens the stage window, whose attack button
+        // starts the stage's story battle.
+        {W::WINDOWS_STORY,
+         {{800, 500},
+          {},
+          {{"firstNormalStory", "", O, "", 400, 250, 120, 120},
+           {"tabActivity", "NOVICE_STORYNEW_WINDOW_TABITEM_ACTIVITY", C, "", 40, 420, 130, 48},
+           {"activeItem", "NOVICE_STORYNEW_WINDOW_ACTIVE_ITEM", O, "", 640, 120, 120, 60},
+           {"stageWindow", "", C, "stage", 210, 120, 380, 260},
+           {"attack", "NOVICE_STORY_DROP_ATTACK_BUTTON", O, "stage", 315, 190, 150, 60},
+           {"sweep", "NOVICE_STORY_DROP_SWEEP_BUTTON", O, "stage", 500, 190, 130, 60}}}},
+        // The spell window: its first tab item opens the spell tip with the upgrade button.
+        {W::WINDOWS_SPELL,
+         {{800, 500},
+          {},
+          {{"tab0", "", C, "", 40, 380, 160, 60},
+           {"spellTip", "", C, "tip", 260, 150, 300, 200},
+           {"upgradeItem", "NOVICE_SPELLTIP_UPGRADEITEM_BUTTON", O, "tip", 410, 200, 140, 50}}}},
         {W::WINDOWS_TECH, {{640, 420}, {}, {{"goldItem", "NOVICE_TECHWINDOW_GOLD_ITEM", O, "", 200, 220, 120, 60}}}},
         {W::WINDOWS_TECH_UPGRADE,
          {{640, 420}, {}, {{"upgrade", "NOVICE_TECH_UPGRADEBOX_UPGRADE_BTN", C, "", 250, 60, 140, 50}}}},
@@ -220,6 +252,18 @@ void NativeGame::controlTapped(WindowsType type, const std::string& key) {
         return;
     }
     switch (type) {
+    case W::WINDOWS_STORY:
+        if (key == "firstNormalStory") showPanel(type, "stage", false);
+        else if (key == "attack") startStoryBattle();
+        return;
+    case W::WINDOWS_SPELL:
+        if (key == "tab0") {
+            showPanel(type, "tip", false);
+        } else if (key == "upgradeItem") {
+            ++s_->spellLevel;
+            if (WindowRecord* rec = s_->findWindow(type)) rec->panels["tip"]->removeFromParent();
+        }
+        return;
     case W::WINDOWS_TECH:
         if (key == "goldItem") openWindow(W::WINDOWS_TECH_UPGRADE);
         return;

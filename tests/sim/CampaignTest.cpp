@@ -35,6 +35,15 @@ struct Campaign : ::testing::Test {
         const engine::Size& s = n->getContentSize();
         director->tap(n->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
     }
+    // A monster is drawn around its origin; a tap on it walks the hero there, and reaching it attacks.
+    void tapMonster(int id) {
+        engine::NodePtr m = game.monster(id);
+        ASSERT_TRUE(m);
+        director->tap(m->convertToWorldSpace(engine::Vec2(0, 0)));
+        for (int frame = 0; frame < 600 && game.monster(id) && !game.heldAttack() && game.screen() == sim::Screen::MAP;
+             ++frame)
+            director->stepFrame();
+    }
     // The trigger of a level script: pause, play, resume at the end (as the scripts' attack triggers do).
     void attackTrigger(int monsterId, int dramaId, std::vector<int>* ends = nullptr) {
         native::layerHooks().map_onBeforeAttack = [=](int id, int) {
@@ -113,12 +122,14 @@ TEST_F(Campaign, TakenAttackWaitsForItsDialogueThenStartsTheBattle) {
     attackTrigger(4997, 42, &ends);
     game.enterMap(103);
     game.clearLevelScriptCalls();
-    tapNode(game.monster(4997));
+    tapMonster(4997);
     EXPECT_EQ(game.heldAttack(), 4997);
     EXPECT_EQ(game.playingDrama(), 42);
     EXPECT_FALSE(game.monstersActive());
     // Monster and NPC taps are ignored while the dialogue is up; nothing else is asked of the script.
-    tapNode(game.monster(7103));
+    engine::NodePtr other = game.monster(7103);
+    ASSERT_TRUE(other);
+    director->tap(other->convertToWorldSpace(engine::Vec2(0, 0)));
     tapNode(game.npc(3103));
     director->stepFrame();
     EXPECT_EQ(game.screen(), sim::Screen::MAP);

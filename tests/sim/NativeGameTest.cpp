@@ -265,6 +265,8 @@ TEST_F(Sim, TwoValueAnswersScaleAndQuestions) {
     EXPECT_EQ(g_CppFun(F::GET_COST_BY_KEY, 45, 0).asInteger(), 20);
     EXPECT_EQ(g_CppFun(F::GET_COST_BY_KEY, 45, 3).asInteger(), 50);
 
+    EXPECT_FALSE(g_CppFun(F::BAG_CHECK_ITEM_BY_GRID, 20).asFlag()) << "empty until the weapon is picked up";
+    game.pickUpWeapon();
     EXPECT_TRUE(g_CppFun(F::BAG_CHECK_ITEM_BY_GRID, 20).asFlag());
     EXPECT_FALSE(g_CppFun(F::BAG_CHECK_EQUIP_AT_EQUIP_POSITION, protocol::EquipPositionType::WEAPON).asFlag());
     game.equipWeaponFromGrid(20);
@@ -401,6 +403,7 @@ TEST_F(Sim, NativeFiredEventsAndLayerNotices) {
     g_CppFun(F::NICK_NAME);
     EXPECT_TRUE(game.nicknameDialogOpen());
     game.setNickName("Aria");
+    game.setGridItem(20, true);
     game.equipWeaponFromGrid(20);
     game.setGridItem(20, false); // no change: no event
     game.fireHoroscopeBagUpdate();
@@ -410,7 +413,8 @@ TEST_F(Sim, NativeFiredEventsAndLayerNotices) {
     engine::NodePtr guild = game.openGuildRaidPanel();
     EXPECT_EQ(panelParent, guild);
     EXPECT_EQ(guild, game.window(WindowsType::WINDOWS_GUILD));
-    EXPECT_EQ(fired, (std::vector<std::string>{"barrack", "nick", "bag", "horoscope", "melt", "bind", "chargeRank"}));
+    EXPECT_EQ(fired,
+              (std::vector<std::string>{"barrack", "nick", "bag", "bag", "horoscope", "melt", "bind", "chargeRank"}));
     // The weapon picked up on the map goes into the bag: a bag change like any other.
     fired.clear();
     game.enterMap();
@@ -451,12 +455,14 @@ TEST_F(Sim, TappingARegisteredControlReachesTheNativeControl) {
     g_CppFun(F::MAP_SET_VIEW_POINT, 1000, 440, 0); // the monster is now in the middle of the window
     engine::NodePtr monster = game.monster(4001);
     ASSERT_TRUE(monster);
-    // Active monsters wander a little about their places.
-    EXPECT_NEAR(monster->convertToWorldSpace(engine::Vec2(25, 30)).x, 640, 15);
-    EXPECT_EQ(monster->convertToWorldSpace(engine::Vec2(25, 30)).y, 400);
-    director->tap(monster->convertToWorldSpace(engine::Vec2(25, 30)));
-    EXPECT_EQ(battles, 0);
+    // Drawn around its origin; active monsters wander a little about their places.
+    EXPECT_NEAR(monster->convertToWorldSpace(engine::Vec2(0, 0)).x, 640, 15);
+    EXPECT_EQ(monster->convertToWorldSpace(engine::Vec2(0, 0)).y, 400);
+    // The tap walks the hero there; reaching it attacks, and the battle starts on the next frame.
+    director->tap(monster->convertToWorldSpace(engine::Vec2(0, 0)));
     director->stepFrame();
+    EXPECT_EQ(battles, 0) << "still walking";
+    for (int frame = 0; frame < 600 && battles == 0; ++frame) director->stepFrame();
     EXPECT_EQ(battles, 1);
     EXPECT_EQ(game.screen(), sim::Screen::BATTLE);
     game.winBattle();
@@ -491,8 +497,13 @@ TEST_F(Sim, DisabledMapTapsAndMenusIgnoreTheirTaps) {
     };
     auto tapCentre = [&](const engine::NodePtr& n) {
         const engine::Size& sz = n->getContentSize();
-        director->tap(n->convertToWorldSpace(engine::Vec2(sz.width / 2, sz.height / 2)));
-        director->stepFrame();
+        // A control drawn around its origin (a monster) is tapped there.
+        // Drawn around its origin: its art, the first child, lies half its size down and left.
+        bool aroundOrigin = !n->getChildren().empty() &&
+                            n->getChildren().front()->getPosition() == engine::Vec2(-sz.width / 2, -sz.height / 2);
+        director->tap(
+            n->convertToWorldSpace(aroundOrigin ? engine::Vec2(0, 0) : engine::Vec2(sz.width / 2, sz.height / 2)));
+        director->advance(3.0); // a walk to a monster ends in the battle
     };
     for (const Case& c : cases) {
         for (bool enabled : {false, true}) {
@@ -528,14 +539,16 @@ TEST_F(Sim, PansWalksAndTheDragDemonstrationTakeTheirTime) {
          [&] { return game.scene()->getChildByName("map"); }, centredOn(942, 462), 0.8},
         {"city pan", false, [] { g_CppFun(F::MAIN_SET_VIEW_POINT, 700, 520, 0.3); },
          [&] { return game.mainSceneLayer()->getChildByName("city"); }, centredOn(700, 520), 0.3},
-        {"hero walk", true, [] { g_CppFun(F::MAP_HERO_MOVE_TO, 942, 462); }, [&] { return game.hero(); },
-         engine::Vec2(942, 462), 1.3},
+        // The hero keeps its place across entries of the tutorial map: the second walk starts where the first
+        // ended.
+        {"hero walk", true, [] { g_CppFun(F::MAP_HERO_MOVE_TO, 600, 300); }, [&] { return game.hero(); },
+         engine::Vec2(600, 300), 1.0},
         {"following view", true,
          [] {
              g_CppFun(F::MAP_SET_FOLLOW, true);
-             g_CppFun(F::MAP_HERO_MOVE_TO, 942, 462);
+             g_CppFun(F::MAP_HERO_MOVE_TO, 900, 300);
          },
-         [&] { return game.scene()->getChildByName("map"); }, centredOn(942, 462), 1.3},
+         [&] { return game.scene()->getChildByName("map"); }, centredOn(900, 300), 1.0},
         {"drag demonstration", true,
          [&] {
              drag = g_CppFun(F::ARMY_CREATE_NOVICE_DRAG).asNode();

@@ -67,11 +67,11 @@ TEST_F(SimZOrder, EveryScreenPartStandsAtZeroAndAGuideAddedLastIsAskedFirst) {
         {"bag window and item tip",
          [&] {
              game.openBagWindow();
-             game.setGridItem(0, true);
+             game.pickUpWeapon(); // bag slot 0 shows grid 20, where the weapon goes
              game.closeBagWindow();
              game.openBagWindow();
              auto slot = g_CppFun(ScriptFunType::BAG_FIND_SLOT, game.bagWindow(), 0).asNode();
-             director->tap(slot->convertToWorldSpace(engine::Vec2(10, 10)));
+             director->tap(slot->convertToWorldSpace(engine::Vec2(0, 0))); // drawn around its origin
          },
          [&] { return game.findNoviceNode("NOVICE_BAG_ITEM_TIP_PUT_ON_BTN"); }},
         {"nickname dialog", [&] { g_CppFun(ScriptFunType::NICK_NAME); },

@@ -163,6 +163,8 @@ struct PlayerState {
     std::string username;
     std::uint16_t areaId = 0;
     std::uint16_t forcedStep = protocol::toWire(protocol::ForceNoviceType::FIRST_CAMPAIGN);
+    // Every step the client set, in order (the server accepts each one).
+    std::vector<std::uint16_t> stepHistory;
     std::set<std::uint16_t> doneFlags; // guide types done
     CharacterState character;
     std::optional<GuildState> guild;

@@ -10,6 +10,7 @@
 #include "native/ScriptFunType.h"
 
 #include "protocol/PacketCodes.h"
+#include "protocol/Wire.h"
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -147,7 +148,9 @@ public:
     // The hero walks to a map point; reaching an active monster attacks it.
     void walkHeroTo(engine::Vec2 point);
     bool hasWeaponProp() const;
+    // The prop goes, its weapon (the archer's unless named) into bag grid 20, with the bag event.
     void pickUpWeapon();
+    void pickUpWeapon(int itemId);
     bool monstersActive() const;
     bool mapClickEnabled() const;
     bool mapFollowsHero() const;
@@ -168,8 +171,13 @@ public:
     // Sets a creature's health (and reports the change, and wins the battle at 0 for the last monster).
     void setCreatureHealth(int kind, int id, double percent);
     void setBattleStepSeconds(float seconds);
-    // Ends the battle won: back to the map without the monster that started it.
+    // Ends the battle won: back where it began, to the map without the monster that started it, or to the main
+    // city (a story battle from a stage window, the stage then won).
     void winBattle();
+    // A skill on the bar strikes every monster; an empty slot (slot 1 until id 21) does nothing. Auto-fight
+    // doubles the pace of the blows.
+    void useSkill(int index);
+    bool autoFighting() const;
 
     // Main city.
     engine::NodePtr building(protocol::BuildingType type) const;
@@ -235,6 +243,29 @@ public:
     static const std::vector<UnlockRow>& unlockTable();
     // Items made in the workshop so far.
     int madeItems() const;
+
+    // The forced tutorial's world. applyHeldStep makes every goal before the step met (monsters beaten,
+    // quests handed in, weapon picked up then worn, skill on slot 1, council and barracks at level 2, the first
+    // stage won); enterFirstScreen shows the tutorial map up to THIRD_BATTLE and the main city from there on.
+    void applyHeldStep(int step);
+    void enterFirstScreen(int step);
+    // Enters the screen shown now again (a reconnect, a quest handed in).
+    void reloadScreen();
+    // The item id a bag grid holds, or none.
+    std::optional<int> gridItem(int grid) const;
+    // Leaves the campaign map for the main city (the travel control beside the map menu).
+    void travelToCity();
+
+    // Requests the native game sends on its own connection (the nickname); unset, the dialog's OK sets the
+    // name at once. The answer comes back through nicknameAnswered.
+    using ServerSender = std::function<void(protocol::PacketCode, const protocol::Body&)>;
+    void setServerSender(ServerSender sender);
+    void nicknameAnswered(bool ok);
+
+    // Quest notices: once the step the native game was told is a quest's hand-in step and its goal is met, a
+    // notice waits in the message queue; its OK hands the quest in and enters the screen again.
+    void checkQuestGoals();
+    engine::NodePtr questNotice() const;
 
     // Native message queue; guide requests go to the layer's guide-request hook when the queue lets them.
     native::MessageQueue& messageQueue();
@@ -320,6 +351,15 @@ private:
     void controlDropped(WindowsType type, const std::string& key, engine::Vec2 at);
     void openBuildingMenu(protocol::BuildingType type);
     void openItemTip(int grid);
+    void showQuestNotice(int questId);
+    void handInQuest(int questId);
+    void confirmNickname(const std::string& name);
+    void playPickUpEffect(engine::Vec2 mapPoint);
+    void startStoryBattle();
+    // A control drawn around its origin (art::aroundOrigin), its taps logged like makeButton's.
+    engine::NodePtr makeOriginButton(const std::string& name, const engine::Size& size, const std::string& caption,
+                                     std::function<void()> onTap, const engine::Color4B& color);
+    void rememberMapPlace();
     engine::NodePtr buildItemTip(const engine::NodePtr& beside, const std::string& caption,
                                  std::function<void()> putOn);
     engine::NodePtr makeButton(const std::string& name, const engine::Size& size, const std::string& caption,

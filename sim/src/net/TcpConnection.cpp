@@ -2,6 +2,7 @@
 #include "sim/net/TcpConnection.h"
 
 #include "engine/Error.h"
+#include "engine/Log.h"
 
 #include <charconv>
 
@@ -32,6 +33,8 @@ void TcpConnection::setCallbacks(native::ConnectionCallbacks callbacks) {
     callbacks_ = std::make_shared<const native::ConnectionCallbacks>(std::move(callbacks));
 }
 
+void TcpConnection::setTap(Tap tap) { tap_ = std::make_shared<const Tap>(std::move(tap)); }
+
 void TcpConnection::start(const std::string& ip, const std::string& port) {
     std::uint16_t p = 0;
     auto self = shared_from_this();
@@ -59,7 +62,9 @@ void TcpConnection::fail(const std::string& reason) {
     std::error_code ignored;
     socket_.close(ignored);
     Callbacks cbs = callbacks_;
+    std::shared_ptr<const Tap> tap = tap_;
     if (cbs->onConnectFail) cbs->onConnectFail(*this, reason);
+    if (tap->onClose) tap->onClose();
 }
 
 void TcpConnection::up() {
@@ -80,7 +85,9 @@ void TcpConnection::lost() {
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     Callbacks cbs = callbacks_;
+    std::shared_ptr<const Tap> tap = tap_;
     if (cbs->onClose) cbs->onClose(*this);
+    if (tap->onClose) tap->onClose();
 }
 
 void TcpConnection::close() {
@@ -147,6 +154,15 @@ void TcpConnection::dispatchFrames() {
         if (!frame) return;
         native::Packet packet(frame->code, std::move(frame->fields));
         Callbacks cbs = callbacks_;
+        std::shared_ptr<const Tap> tap = tap_;
+        if (tap->onPacket) {
+            native::Packet copy(packet);
+            try {
+                tap->onPacket(copy);
+            } catch (const std::exception& e) {
+                engine::Log::error(std::string("native: a received packet could not be read: ") + e.what());
+            }
+        }
         if (cbs->onReceivePacket) cbs->onReceivePacket(*this, packet);
     }
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ public:
 
     // Gives the connection new callbacks (dal hands the game's connection to the layer this way).
     void setCallbacks(native::ConnectionCallbacks callbacks);
+    // The native game's own look at its connection, kept when the layer takes the callbacks: every received
+    // packet (a copy, read from its start) before the layer gets it, and the close or failed connect after.
+    struct Tap {
+        std::function<void(native::Packet&)> onPacket;
+        std::function<void()> onClose;
+    };
+    void setTap(Tap tap);
     State state() const { return state_; }
     // Bytes waiting to be written (packets sent before the connection came up included).
     std::size_t pendingBytes() const;
@@ -51,6 +59,7 @@ private:
     asio::ip::tcp::resolver resolver_;
     asio::ip::tcp::socket socket_;
     Callbacks callbacks_;
+    std::shared_ptr<const Tap> tap_ = std::make_shared<const Tap>();
     State state_ = State::CONNECTING;
     protocol::FrameDecoder decoder_;
     std::array<std::uint8_t, 65536> readBuf_{};
