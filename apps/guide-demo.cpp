@@ -3,7 +3,10 @@
 // walks the game's screens, binds the server link, logs in, prints the data models' state after the connect.
 // It writes a log, the driver's trace of what crossed the boundary, and PNG snapshots.
 //
-//   guide-demo [--out DIR] [--user NAME]
+//   guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP]
+//
+// --server plays the forced tutorial against a front server already running (the front-server program) and
+// ends after it; --stop-at leaves the game at that forced step, which the server keeps for the next run.
 //
 // The login token is read from GUIDE_DEMO_TOKEN (a development default otherwise) and is never printed.
 #include "Main.h"
@@ -34,8 +37,10 @@ demo::Options parseArgs(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) o.out = argv[++i];
         else if (a == "--user" && i + 1 < argc) o.user = argv[++i];
+        else if (a == "--server" && i + 1 < argc) o.server = argv[++i];
+        else if (a == "--stop-at" && i + 1 < argc) o.stopAt = argv[++i];
         else {
-            std::cerr << "usage: guide-demo [--out DIR] [--user NAME]\n";
+            std::cerr << "usage: guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP]\n";
             std::exit(2);
         }
     }
@@ -83,6 +88,7 @@ int main(int argc, char** argv) {
     for (const demo::Phase& phase : demo::phases()) {
         try {
             phase.run(demo);
+            if (demo.stopped) break;
         } catch (const std::exception& e) {
             std::cerr << "phase " << phase.name << ": " << e.what() << "\n";
             status = 1;

@@ -1,6 +1,7 @@
 // Hook module: console line, then the dispatcher.
 #include "ScriptBridge.h"
 
+#include "ui/novice/ForcedTutorial.h"
 #include "ui/novice/NoviceManager.h"
 #include "ui/weaknovice/GuideSeams.h"
 #include "ui/weaknovice/WeakNoviceMessage.h"
@@ -66,6 +67,7 @@ void bringUp() {
     setSceneDispatcher(&NoviceManager::checkAndPlay);
     setGuideRequestDispatcher(&WeakNoviceMessage::onCreateWeakNovice);
     GuideSeams::registerAll();
+    ForcedTutorial::registerRows();
     g_isTestMode = false;
 }
 

@@ -17,6 +17,8 @@ namespace demo {
 struct Options {
     std::string out = "out";
     std::string user = "hero";
+    std::string server; // HOST:PORT of a front server already running; empty: the embedded one
+    std::string stopAt; // a forced step (number or name) to leave the game at
 };
 
 // What every phase works with.
@@ -30,6 +32,8 @@ struct Demo {
     std::string summary;
     // Draws the running scene and saves it under the output folder.
     std::function<void(const std::string& fileName)> snapshot;
+    // Set by a phase after which the demo ends (a stop, or a run against another server).
+    bool stopped = false;
 };
 
 // Frames a network wait may take; with the driver's idle wait for the network a slow loopback costs wall

@@ -1,0 +1,157 @@
+// Phase: a new player takes the whole forced tutorial. The game logs in on its own connection (to the embedded
+// server, or to --server HOST:PORT), shows the screen the server's step implies, and the driver plays every
+// step as a player would: it taps the highlighted target, the marked monster, the dialogue line, the card, or
+// the step's native control by its registered name, waiting 0.3 s of the driven clock before each tap. Each
+// drawn step gets a log line and a PNG; out/index.html shows each picture beside its line. --stop-at STEP
+// leaves the game at that step (the server keeps it for the next run).
+#include "Demo.h"
+
+#include "driver/TutorialRoad.h"
+
+#include "dal/Novice.h"
+#include "ui/novice/ForcedSteps.h"
+
+#include "sim/GameSession.h"
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+
+namespace demo {
+namespace {
+
+using Step = protocol::ForceNoviceType;
+
+const char* stepName(int step) {
+    static const char* names[] = {"",
+                                  "FIRST_CAMPAIGN",
+                                  "FIRST_BATTLE",
+                                  "FIRST_FIGHT_TASK_COMMIT",
+                                  "RESCUE",
+                                  "RESCUE_BATTLE",
+                                  "RESCUE_BATTLE_TASK_COMMIT",
+                                  "WOUNDED_DRAMA",
+                                  "SET_NICKNAME",
+                                  "PICKUP_WEAPON_DRAMA",
+                                  "PICKUP_WEAPON",
+                                  "EQUIP_WEAPON",
+                                  "THIRD_BATTLE",
+                                  "THIRD_BATTLE_COMMIT_TASK",
+                                  "BECOME_THANE",
+                                  "UPGRADE_EXCHEQUER",
+                                  "UPGRADE_EXCHEQUER_COMMIT_TASK",
+                                  "UPGRADE_BARRACK",
+                                  "UPGRADE_BARRACK_COMMIT_TASK",
+                                  "FORMATION",
+                                  "CAMPAIGN_SELECT",
+                                  "CAMPAIGN_SELECT_COMMIT_TASK",
+                                  "UPGRADE_SKILL",
+                                  "END"};
+    return step >= 1 && step <= 23 ? names[step] : "?";
+}
+
+int heldStep() { return Novice::currStep ? static_cast<int>(*Novice::currStep) : 0; }
+
+struct Road {
+    Demo& demo;
+    std::ofstream log;
+    std::ofstream html;
+    int shots = 0;
+    std::vector<std::string> marks; // drawn since the last tap
+
+    explicit Road(Demo& d)
+        : demo(d), log(std::filesystem::path(d.options.out) / "tutorial-steps.log"),
+          html(std::filesystem::path(d.options.out) / "index.html") {
+        html << "<!doctype html><html><head><meta charset=\"utf-8\"><title>guide-demo: the forced tutorial</title>"
+                "<style>body{font-family:sans-serif}td{vertical-align:top;padding:6px}img{width:640px}</style>"
+                "</head><body><h1>The forced tutorial, step by step</h1><table>\n";
+    }
+    ~Road() { html << "</table></body></html>\n"; }
+
+    // One drawn step: its log line and its picture side by side.
+    void record(const std::string& tapped) {
+        const int step = heldStep();
+        std::ostringstream name;
+        name << "tutorial_" << std::setw(3) << std::setfill('0') << ++shots << ".png";
+        std::string drawn;
+        for (const auto& m : marks) drawn += (drawn.empty() ? "" : "; ") + m;
+        marks.clear();
+        std::ostringstream line;
+        line << "step " << step << " " << stepName(step) << " | " << (drawn.empty() ? "-" : drawn) << " | tapped "
+             << tapped;
+        log << line.str() << "\n";
+        demo.out << line.str() << "\n";
+        demo.snapshot(name.str());
+        html << "<tr><td><img src=\"" << name.str() << "\"></td><td>" << line.str() << "</td></tr>\n";
+    }
+};
+
+std::optional<int> stepNumber(const std::string& text) {
+    for (int s = 1; s <= 23; ++s)
+        if (text == stepName(s) || text == std::to_string(s)) return s;
+    return std::nullopt;
+}
+
+} // namespace
+
+void playForcedTutorial(Demo& demo) {
+    Road road(demo);
+    forced::setMarkObserver([&road](const std::string& who, const std::string& step, const std::string& what) {
+        road.marks.push_back(who + " " + step + ": " + what);
+    });
+
+    sim::GameSession::Options o;
+    const std::string address = demo.options.server;
+    if (address.empty()) {
+        o.port = std::to_string(demo.server.port());
+    } else {
+        const auto colon = address.rfind(':');
+        if (colon == std::string::npos) throw std::runtime_error("--server wants HOST:PORT");
+        o.host = address.substr(0, colon);
+        o.port = address.substr(colon + 1);
+    }
+    o.user = demo.options.user;
+    const char* envToken = std::getenv("GUIDE_DEMO_TOKEN");
+    o.token = envToken ? envToken : "dev-token";
+    sim::GameSession session(demo.game, o);
+    session.start();
+    demo.driver.waitUntil(
+        "the game's login and its first screen",
+        [&] { return session.ready() && demo.game.screen() != sim::Screen::NONE; }, kNetworkFrameBound);
+    demo.driver.advance(0.5);
+    demo.out << "player " << o.user << " logged in at step " << *session.heldStep() << " "
+             << stepName(*session.heldStep()) << "\n";
+
+    std::optional<int> stopAt;
+    if (!demo.options.stopAt.empty()) {
+        stopAt = stepNumber(demo.options.stopAt);
+        if (!stopAt) throw std::runtime_error("--stop-at: no step " + demo.options.stopAt);
+    }
+    bool stopped = false;
+    driver::playTutorial(
+        demo.driver, demo.game, [&] { return stopped = stopAt && heldStep() == *stopAt; },
+        [&road](const std::string& what) { road.record(what); });
+    if (stopped) {
+        demo.out << "stopped at step " << *stopAt << " " << stepName(*stopAt) << "\n";
+        road.log << "stopped at step " << *stopAt << " " << stepName(*stopAt) << "\n";
+        demo.stopped = true;
+        forced::setMarkObserver({});
+        return;
+    }
+    demo.driver.advance(1.0);
+    road.record("- (END reached)");
+    if (address.empty())
+        road.log << "END reached; the server holds step " << demo.server.findPlayer(o.user)->forcedStep << "\n";
+    else road.log << "END reached\n";
+    demo.out << "END reached\n";
+    forced::setMarkObserver({});
+    if (!address.empty()) demo.stopped = true; // the other phases play against the embedded server
+}
+
+} // namespace demo

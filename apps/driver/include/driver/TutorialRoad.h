@@ -1,0 +1,25 @@
+// A player of the forced tutorial, shared by tests and guide-demo: each move taps what the screen asks for,
+// in this order: a quest notice's hand-in button, the nickname dialog's OK, the dialogue line, the
+// function-open card or the topmost highlight rectangle, the marked monster of the first battle (a ring with no
+// rectangle), and the travel control when the city waits. It waits 0.3 s of the driven clock before each tap.
+#pragma once
+
+#include "driver/Driver.h"
+
+#include <functional>
+#include <string>
+
+namespace driver {
+
+// Called before each tap with what is about to be tapped (the demo's step log and snapshot).
+using BeforeTap = std::function<void(const std::string& what)>;
+
+// One move: true when it tapped something.
+bool tutorialMove(Driver& driver, sim::NativeGame& game, const BeforeTap& before = {});
+
+// Plays until the guide state holds END or `stop` says so; throws DriverError when `boundSeconds` of the
+// driven clock pass without reaching either. `afterFrame` runs after every wait (checks of a test).
+void playTutorial(Driver& driver, sim::NativeGame& game, const std::function<bool()>& stop,
+                  const BeforeTap& before = {}, const std::function<void()>& afterMove = {}, double boundSeconds = 900);
+
+} // namespace driver
