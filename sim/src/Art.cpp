@@ -55,6 +55,16 @@ engine::LayerColorPtr button(const std::string& name, const engine::Color4B& col
     return node;
 }
 
+void blockTouches(const engine::NodePtr& art) {
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    engine::Node* raw = art.get();
+    listener->onTouchBegan = [raw](engine::Touch* t) {
+        return raw->isRunning() && visibleInTree(raw) && inside(raw, t->getLocation());
+    };
+    engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, raw);
+}
+
 engine::NodePtr aroundOrigin(const std::string& name, const engine::Color4B& color, const engine::Size& size,
                              const std::string& caption, std::function<void()> onTap) {
     auto node = engine::Node::create();

@@ -32,6 +32,8 @@ engine::LayerColorPtr draggable(const std::string& name, const engine::Color4B& 
 
 // True when the node and all its ancestors are visible.
 bool visibleInTree(const engine::Node* node);
+// Makes a window's art take the touches that begin on it and reach no control of its own.
+void blockTouches(const engine::NodePtr& art);
 
 // Colours of the simulated screens.
 inline constexpr engine::Color4B MAP_GROUND{58, 96, 52, 255};

@@ -400,8 +400,11 @@ void NativeGame::buildMainCity() {
     });
     campaign->setPosition(win.width - 100, 10);
     menu->addChild(campaign);
-    auto quest = makeButton("main_quest_entry", engine::Size(160, 40), "Quest", true,
-                            [this] { openWindow(WindowsType::WINDOWS_QUEST); });
+    auto quest = makeButton("main_quest_entry", engine::Size(160, 40), "Quest", true, [this] {
+        // The stage's drop window, with its sweep button.
+        openWindow(WindowsType::WINDOWS_STORY);
+        showPanel(WindowsType::WINDOWS_STORY, "stage", false);
+    });
     quest->setPosition(100, win.height - 120);
     menu->addChild(quest);
     registerNoviceNode("NOVICE_STORY_SWEEP_QUEST", quest);
@@ -497,6 +500,9 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     // The guild window fills the screen: the layer's raid panel sits inside it, the close button outside that.
     engine::Size size = type == WindowsType::WINDOWS_GUILD ? win : flowWindowSize(type);
     auto art = art::box(art::WINDOW_BG, size, "");
+    // The army window holds the touches on its own area (the unit description right of the unit list), so a
+    // tap there does not reach the city beneath.
+    if (type == WindowsType::WINDOWS_ARMY) art::blockTouches(art);
     std::string title(windowsTypeName(type));
     engine::NodePtr node = art;
     if (type == WindowsType::WINDOWS_REWARD_QUEST) {

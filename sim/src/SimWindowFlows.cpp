@@ -125,11 +125,13 @@ const FlowWindow* flowWindow(WindowsType type) {
            {"tabWash", "NOVICE_WORKSHOP_TABS_ITEM_WASH", C, "", 260, 350, 110, 44},
            {"strengthItem", "", O, "strength", 120, 200, 90, 90},
            {"strength", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "strength", 420, 40, 160, 50},
+           {"strengthPutIn", "NOVICE_WORKITEM_PUON_BTN", O, "strength", 500, 120, 140, 50},
            {"product", "NOVICE_WORKSHOP_PRODUCT_PRODUCT_BTN", C, "make", 420, 40, 160, 50},
            {"inlayItem", "", O, "inlay", 120, 200, 90, 90},
            {"gem", "", O, "inlay", 300, 200, 80, 80},
            {"putIn", "NOVICE_WORKITEM_PUON_BTN", O, "inlay", 500, 120, 140, 50},
            {"washItem", "", O, "wash", 120, 200, 90, 90},
+           {"washPutIn", "NOVICE_WORKITEM_PUON_BTN", O, "wash", 500, 120, 140, 50},
            {"wash", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "wash", 420, 40, 160, 50}}}},
     };
     auto it = table.find(type);
@@ -255,6 +257,7 @@ void NativeGame::controlTapped(WindowsType type, const std::string& key) {
     case W::WINDOWS_STORY:
         if (key == "firstNormalStory") showPanel(type, "stage", false);
         else if (key == "attack") startStoryBattle();
+        else if (key == "sweep") openWindow(W::WINDOWS_SWEEP);
         return;
     case W::WINDOWS_SPELL:
         if (key == "tab0") {

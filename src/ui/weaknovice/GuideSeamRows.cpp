@@ -3,6 +3,7 @@
 //   registerFollowUp(FunctionOpenType::ARMY, [] { return NoviceArmy::create(); });
 #include "ui/weaknovice/GuideSeams.h"
 
+#include "ui/weaknovice/ArmyCharacterchange.h"
 #include "ui/weaknovice/BuildingOpenArena.h"
 #include "ui/weaknovice/BuildingOpenGoddess.h"
 #include "ui/weaknovice/BuildingOpenMaze.h"
@@ -15,11 +16,22 @@
 #include "ui/weaknovice/NoviceAlchemy.h"
 #include "ui/weaknovice/NoviceFriend.h"
 #include "ui/weaknovice/NoviceHoroscope.h"
+#include "ui/weaknovice/NoviceInlay.h"
 #include "ui/weaknovice/NoviceMakeEquip.h"
 #include "ui/weaknovice/NoviceMakeEquipNecklace.h"
 #include "ui/weaknovice/NoviceMakeStone.h"
 #include "ui/weaknovice/NovicePolySoul.h"
 #include "ui/weaknovice/NoviceScrath.h"
+#include "ui/weaknovice/NoviceActiveStory.h"
+#include "ui/weaknovice/NoviceMercenary.h"
+#include "ui/weaknovice/NoviceMercenaryExtend_30.h"
+#include "ui/weaknovice/NoviceMercenaryExtend_50.h"
+#include "ui/weaknovice/NoviceStorySweep.h"
+#include "ui/weaknovice/NoviceSwordsman.h"
+#include "ui/weaknovice/NoviceWash.h"
+#include "ui/weaknovice/QuestIcon.h"
+#include "ui/weaknovice/StrengthWeapon.h"
+#include "ui/weaknovice/UpgradeArmy.h"
 
 namespace GuideSeams {
 
@@ -38,6 +50,19 @@ void registerAll() {
     registerGuide(T::GODDESS, [] { return BuildingOpenGoddess::create(); });
     registerGuide(T::NEST, [] { return BuildingOpenNest::create(); });
     registerGuide(T::MAKE_EQUIP_NECKLACE, [] { return NoviceMakeEquipNecklace::create(); });
+    registerGuide(T::ARMY_UPGRADE, [] { return UpgradeArmy::create(); });
+    registerGuide(T::SWORDSMAN, [] { return NoviceSwordsman::create(); });
+    // Nothing waits for the trait change's end: the dispatcher attaches no finish report to it.
+    registerGuide(T::CHARACTER_CHANGE, [] { return ArmyCharacterchange::create(); });
+    registerGuide(T::INLAY, [] { return NoviceInlay::create(); });
+    registerGuide(T::WEAPON_STRENGTH, [] { return StrengthWeapon::create(); });
+    registerGuide(T::EQUIP_WASH, [] { return NoviceWash::create(); });
+    registerGuide(T::TASK_ICON, [] { return QuestIcon::create(); });
+    registerGuide(T::SWEEP, [] { return NoviceStorySweep::create(); });
+    registerGuide(T::ACTIVITY, [] { return NoviceActiveStory::create(); });
+    registerGuide(T::MERCENARY, [] { return NoviceMercenary::create(); });
+    registerGuide(T::MERCENARY_30, [] { return NoviceMercenaryExtend_30::create(); });
+    registerGuide(T::MERCENARY_50, [] { return NoviceMercenaryExtend_50::create(); });
 
     registerFollowUp(FunctionOpenType::HOROSCOPE, [] { return NoviceHoroscope::create(); });
     registerFollowUp(FunctionOpenType::GOLD, [] { return NoviceAlchemy::create(); });

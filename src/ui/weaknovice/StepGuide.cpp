@@ -18,6 +18,8 @@ void StepGuide::_listen() {
     listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](engine::Touch*) { return machine_.touchBegan(); };
+    listener->onTouchEnded = [this](engine::Touch*) { machine_.touchEnded(); };
+    listener->onTouchCancelled = [this](engine::Touch*) { machine_.touchEnded(); };
     engine::Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 }
 

@@ -77,6 +77,11 @@ void StepMachine::showMenuLayer(const engine::NodePtr& given) {
     advance();
 }
 
+void StepMachine::drawFirstStep() {
+    f_.currStep = 1;
+    _draw();
+}
+
 void StepMachine::pointBuilding(std::function<engine::NodePtr()> building) {
     building_ = std::move(building);
     f_.currStep = 1;
@@ -88,8 +93,20 @@ bool StepMachine::touchBegan() {
     const Step* s = current();
     if (s && s->tap == Tap::EVENT) return false;
     bool consume = consumesAdvancingTap();
+    if (consume && f_.currStep == static_cast<int>(table_.steps.size())) {
+        // A guide that left the scene inside the touch would let it go on beneath: it ends at the release.
+        f_.touchEnable = false;
+        endOnRelease_ = true;
+        return true;
+    }
     nextStep();
     return consume;
+}
+
+void StepMachine::touchEnded() {
+    if (!endOnRelease_) return;
+    endOnRelease_ = false;
+    advance();
 }
 
 bool StepMachine::consumesAdvancingTap() const {
@@ -160,6 +177,10 @@ void StepMachine::_applyZ(Z z) {
     case Z::RAISE_99999: guide_.setLocalZOrder(99999); return;
     case Z::MOVE_TO_TOP: moveToTop(); return;
     case Z::GLOBAL_99999: guide_.setGlobalZOrder(99999); return;
+    case Z::RAISE_AND_GLOBAL_99999:
+        guide_.setLocalZOrder(99999);
+        guide_.setGlobalZOrder(99999);
+        return;
     }
 }
 
@@ -221,7 +242,7 @@ engine::NodePtr StepMachine::find(const Target& t) {
     return nullptr;
 }
 
-float StepMachine::_scale(const Step&, WindowsType window) {
+float StepMachine::windowScale(WindowsType window) {
     native::BridgeValue answer = g_CppFun(ScriptFunType::MAIN_GETWINDOW_SCALE_BY_TYPE, window);
     if (answer.isNone()) return 1.f;
     std::optional<double> s = answer.asNumber();
@@ -243,7 +264,7 @@ void StepMachine::addBubble(const BubbleSpec& b) {
     if (!b.layout) return;
     f_.guider = NoviceGuider::create(*b.layout);
     guide_.addChild(f_.guider);
-    f_.guider->loadContent(LocalizedString(b.key));
+    f_.guider->loadContent(b.text ? b.text() : LocalizedString(b.key));
 }
 
 void StepMachine::listen(Event<>& event, OnEvent action) {
@@ -296,7 +317,7 @@ void StepMachine::_drawRow(const Step& s) {
     using PK = Placement::Kind;
     if (table_.form == Form::MENU_LAYER && s.z == Z::MOVE_TO_TOP) moveToTop();
     // The window scale is asked before the target is looked up.
-    float scale = s.place.kind == PK::SCALED ? _scale(s, s.place.window) : 1.f;
+    float scale = s.place.kind == PK::SCALED ? windowScale(s.place.window) : 1.f;
     engine::NodePtr target;
     if (s.target.kind != Target::Kind::NONE) {
         if (s.target.viaMenuLayer) {
@@ -312,6 +333,11 @@ void StepMachine::_drawRow(const Step& s) {
         if (target && s.revealTarget) target->setVisible(true);
         if (!target || (s.missing == Missing::ENDS_WHEN_HIDDEN && !target->isVisible())) {
             _missing(s, s.missing, s.target.describe());
+            return;
+        }
+        if (s.afterLookup && !s.afterLookup()) {
+            record(s.target.describe() + " found, but the native game says no: ends", std::nullopt);
+            finish();
             return;
         }
     }
@@ -345,6 +371,7 @@ void StepMachine::_drawRow(const Step& s) {
         break;
     case PK::CUSTOM: rect = s.place.rect(g); break;
     }
+    if (s.ringAt) ringAt = s.ringAt(g);
     if (rect) addMask(*rect);
 
     auto addRing = [&] {

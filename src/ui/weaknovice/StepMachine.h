@@ -38,11 +38,16 @@ public:
     void showMenuLayer(const engine::NodePtr& given);
     // Building-open form: step 1, called by the base once the reveal effect has played.
     void pointBuilding(std::function<engine::NodePtr()> building);
+    // Draws step 1 without the base show (the guide may still be detached).
+    void drawFirstStep();
     // Notes that the guide is on the screen (the building-open base attached it).
     void markShown() { shown_ = true; }
 
     // The touch rule of the guide's own listener: true claims the touch.
     bool touchBegan();
+    // The end of a touch the guide claimed: a consumed advancing tap that ends the guide ends it here, so the
+    // guide still holds the touch and nothing beneath gets it.
+    void touchEnded();
     // The advancing tap: ends the current step (an event step's taps do not advance).
     void nextStep();
     // True when the advancing tap of the current step is claimed.
@@ -62,6 +67,8 @@ public:
     // Asks the bridge for a node; an answer of another kind is reported and counts as none.
     engine::NodePtr find(const steps::Target& target);
     engine::Vec2 toGuide(engine::Vec2 world) const;
+    // The window scale of a window: none gives 1; an answer that is no scale above 0 is reported and gives 1.
+    float windowScale(WindowsType window);
     HighLightMaskPtr addMask(const engine::Rect& rect);
     void addBubble(const steps::BubbleSpec& bubble);
     void listen(Event<>& event, steps::OnEvent action);
@@ -82,7 +89,6 @@ private:
     void _missing(const steps::Step& s, steps::Missing policy, const std::string& what);
     void _end();
     void _applyZ(steps::Z z);
-    float _scale(const steps::Step& s, WindowsType window);
     void _reportWrongKind(const std::string& call, const native::BridgeValue& answer, const char* want);
 
     WeakNoviceBase& guide_;
@@ -92,4 +98,5 @@ private:
     std::uint64_t generation_ = 0;
     bool shown_ = false;
     bool endPending_ = false;
+    bool endOnRelease_ = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/weaknovice/StepTable.h"
 
+#include "ui/weaknovice/StepMachine.h"
+
 namespace steps {
 
 std::string Target::describe() const {
@@ -63,6 +65,15 @@ Arrow leftAtDistance() {
 }
 Arrow rightOf() {
     return arrowAt(ArrowDir::LEFT, [](const Geo& g) { return engine::Vec2(g.x + 2 * g.w, g.y + g.h / 2); });
+}
+
+Step waitStep(int number, float delay) {
+    return {.number = number,
+            .method = "delay",
+            .delay = delay,
+            .missing = Missing::CANNOT,
+            .place = noMask(),
+            .draw = [](StepMachine& m) { m.advance(); }};
 }
 
 } // namespace steps

@@ -43,7 +43,8 @@ enum class Form { RUNNING_SCENE, MENU_LAYER, BUILDING_OPEN };
 enum class MarkOrder { RING_THEN_ARROW, ARROW_THEN_RING };
 // The native finished check of the running-scene form, with the flag it passes.
 enum class Check { NONE, FLAG_TRUE, FLAG_FALSE };
-enum class Z { NONE, RAISE_999, RAISE_99999, MOVE_TO_TOP, GLOBAL_99999 };
+// RAISE_AND_GLOBAL_99999: local and global z-order 99999, so the guide's listener sees every touch first.
+enum class Z { NONE, RAISE_999, RAISE_99999, MOVE_TO_TOP, GLOBAL_99999, RAISE_AND_GLOBAL_99999 };
 // PASSED: the advancing tap goes on to the control beneath. CONSUMED: it is claimed. EVENT: the step ends on
 // an event; taps inside its rectangle (or anywhere, without one) go on to the native game and never advance.
 enum class Tap { PASSED, CONSUMED, EVENT };
@@ -116,6 +117,8 @@ Arrow arrowAt(ArrowDir dir, std::function<engine::Vec2(const Geo&)> at);
 struct BubbleSpec {
     std::optional<Bubble> layout{}; // none: no bubble
     const char* key = "";
+    // The bubble's text as given (loaded as it comes) instead of the key's localized text.
+    std::string (*text)() = nullptr;
 };
 
 struct Step {
@@ -137,6 +140,10 @@ struct Step {
     bool revealTarget = false;
     // Missing policy of a main-menu button looked up through the menu layer, when the layer is absent.
     Missing noMenuLayer = Missing::WAITS_FOR_ANY_TAP;
+    // Where the ring stands, instead of the placement's centre.
+    std::function<engine::Vec2(const Geo&)> ringAt{};
+    // Asked once the target is found, before anything is drawn: false ends the guide.
+    bool (*afterLookup)() = nullptr;
     // A step method of its own, drawing through the machine (replaces the generic draw).
     std::function<void(StepMachine&)> draw{};
 };
@@ -158,6 +165,9 @@ struct Table {
     std::vector<Step> steps{};
     End end{};
 };
+
+// A wait step: draws nothing and moves on `delay` seconds after the previous step's tap.
+Step waitStep(int number, float delay);
 
 // One drawn step, for the step log.
 struct StepRecord {

@@ -51,6 +51,7 @@ struct WalkRow {
     size_t flagCount;
     std::vector<std::string> taps; // native controls reached, in order
     std::function<void(sim::NativeGame&)> setup{};
+    bool checksNothing = false; // runs again on every request, its flag set or not
 };
 
 TEST_F(FeatureGuideWalk, EveryGuideLeadsThroughItsControls) {
@@ -112,6 +113,43 @@ TEST_F(FeatureGuideWalk, EveryGuideLeadsThroughItsControls) {
          2,
          {"menu_WORKSHOP", "WINDOWS_WORKSHOP_tabMake", "WINDOWS_WORKSHOP_make1_level0", "WINDOWS_WORKSHOP_make1_level1",
           "WINDOWS_WORKSHOP_make0_level2", "WINDOWS_WORKSHOP_product", "WINDOWS_WORKSHOP_tabInlay"}},
+        {"inlay",
+         7,
+         7,
+         2,
+         {"menu_WORKSHOP", "WINDOWS_WORKSHOP_tabInlay", "WINDOWS_WORKSHOP_inlayItem", "WINDOWS_WORKSHOP_putIn",
+          "WINDOWS_WORKSHOP_gem", "WINDOWS_WORKSHOP_putIn"}},
+        {"strengthen",
+         3,
+         3,
+         2,
+         {"menu_WORKSHOP", "WINDOWS_WORKSHOP_strengthItem", "WINDOWS_WORKSHOP_strengthPutIn",
+          "WINDOWS_WORKSHOP_strength", "WINDOWS_WORKSHOP_strength", "WINDOWS_WORKSHOP_strength"}},
+        {"wash",
+         12,
+         12,
+         2,
+         {"menu_WORKSHOP", "WINDOWS_WORKSHOP_tabWash", "WINDOWS_WORKSHOP_washItem", "WINDOWS_WORKSHOP_washPutIn",
+          "WINDOWS_WORKSHOP_wash"}},
+        {"upgrade army",
+         0,
+         0,
+         2,
+         {"menu_ARMY", "WINDOWS_ARMY_barrackUpgrade", "WINDOWS_ARMY_barrackUpgrade", "WINDOWS_ARMY_close"}},
+        // The description step's area lies right of the swordsman item, over no control.
+        {"swordsman", 27, 27, 2, {"menu_ARMY", "WINDOWS_ARMY_barrackUpgrade", "WINDOWS_ARMY_tabArmy"}},
+        {"quest icon", 1, 1, 2, {"menu_FUNCTION_TYPE_QUESTION", "WINDOWS_QUEST_go"}},
+        {"activity", 25, 25, 2, {"menu_FUNCTION_TYPE_STORY", "WINDOWS_STORY_tabActivity", "WINDOWS_STORY_activeItem"}},
+        {"mercenary", 23, 23, 2, {"menu_ARMY", "WINDOWS_ARMY_tabMercenary"}},
+        {"mercenary 30", 35, 35, 2, {"menu_ARMY", "WINDOWS_ARMY_tabMercenary"}},
+        {"mercenary 50", 36, 36, 2, {"menu_ARMY", "WINDOWS_ARMY_tabMercenary"}},
+        {"sweep",
+         14,
+         14,
+         2,
+         {"main_quest_entry", "WINDOWS_STORY_sweep", "WINDOWS_SWEEP_starSweep", "WINDOWS_SWEEP_speedUp"},
+         {},
+         true},
     };
     for (const WalkRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -146,10 +184,11 @@ TEST_F(FeatureGuideWalk, EveryGuideLeadsThroughItsControls) {
         game.requestGuide(row.requestType, "again");
         driver::walkGuideRequest(*d);
         bool card = row.flagCount == 1 || std::string(row.name).find("card") != std::string::npos;
-        EXPECT_EQ(flagsSent(row.flagType), card ? 0u : 1u);
+        EXPECT_EQ(flagsSent(row.flagType), row.checksNothing ? row.flagCount : card ? 0u : 1u);
         EXPECT_EQ(game.messageQueue().finishReports().size(), reports + 1);
         EXPECT_EQ(countShown<HighLightMask>(director->getRunningScene()), 0u);
         expectQueueFree();
+        game.closeAllWindows();
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -1,0 +1,198 @@
+// Single behaviours of the workshop, army, mercenary and campaign guides through the simulated game: the trait
+// change over an open window, the army upgrade's native questions, the swordsman's tap anywhere at the army tab,
+// the mercenary help before the report, an empty extension text, a strengthen button gone, the inlay tab at
+// half scale and the red-equipment type that starts nothing.
+#include "GuideFixture.h"
+
+#include "ui/novice/HighLightMask.h"
+#include "ui/weaknovice/ArmyCharacterchange.h"
+#include "ui/weaknovice/NoviceInlay.h"
+#include "ui/weaknovice/StepMachine.h"
+
+#include "driver/GuideWalk.h"
+
+namespace {
+
+using F = ScriptFunType;
+using W = WindowsType;
+using native::BridgeArgs;
+using native::BridgeValue;
+
+template <class N> std::shared_ptr<N> findShown(const engine::NodePtr& node) {
+    if (!node) return nullptr;
+    if (auto n = std::dynamic_pointer_cast<N>(node); n && n->isRunning()) return n;
+    for (const auto& c : node->getChildren())
+        if (auto n = findShown<N>(c)) return n;
+    return nullptr;
+}
+
+class SecondGuidesTest : public guidetest::GuideFixture {
+protected:
+    std::vector<steps::StepRecord> records;
+    void SetUp() override {
+        GuideFixture::SetUp();
+        StepMachine::setStepObserver([this](const steps::StepRecord& r) { records.push_back(r); });
+        game.enterMainCity();
+        d->step(2);
+        clearTrace();
+    }
+    void TearDown() override {
+        StepMachine::setStepObserver({});
+        g_isTestMode = false;
+        GuideFixture::TearDown();
+    }
+    int lastStep() const { return records.empty() ? 0 : records.back().step; }
+    void playUntilStep(int type, const std::string& message, int n) {
+        game.requestGuide(type, message);
+        driver::walkGuideRequest(*d, {}, [&] { return lastStep() == n; });
+        ASSERT_EQ(lastStep(), n);
+    }
+    size_t reports() { return game.messageQueue().finishReports().size(); }
+    size_t flags(int type) {
+        size_t n = 0;
+        for (const auto& l : sent()) n += l == "send CS_GUIDE_SET_FLAG(" + std::to_string(type) + ")";
+        return n;
+    }
+};
+
+TEST_F(SecondGuidesTest, TraitChangeOverTheOpenArmyWindowEndsAtTheFirstTapWithOneFlagAndNoReport) {
+    game.openWindow(W::WINDOWS_ARMY);
+    game.requestGuide(13, "trait");
+    d->step();
+    auto guide = findShown<ArmyCharacterchange>(director->getRunningScene());
+    ASSERT_TRUE(guide && guide->mask);
+    engine::Size win = director->getWinSize();
+    EXPECT_EQ(guide->mask->getRect(), engine::Rect(470, 220, win.width / 2 - 155, win.height / 2 - 155));
+    EXPECT_EQ(guide->getLocalZOrder(), 99999);
+    EXPECT_EQ(guide->getGlobalZOrder(), 99999);
+    EXPECT_TRUE(game.calls().end() == std::find_if(game.calls().begin(), game.calls().end(), [](const auto& c) {
+                    return c.id == F::MAIN_CLOSE_ALL_BASE_WINDOW || c.id == F::MAIN_CLOSE_ALL_TIP_INFO;
+                }));
+    EXPECT_EQ(flags(13), 0u);
+    EXPECT_FALSE(game.messageQueue().isHeld()) << "nothing waits for the trait change";
+    // A tap outside the rectangle, on the army window's upgrade button: ends it and reaches the button.
+    size_t taps = game.tappedControls().size();
+    d->tap(game.findNoviceNode("NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN"));
+    EXPECT_EQ(game.tappedControls().size(), taps + 1);
+    EXPECT_TRUE(guide->isFinished());
+    EXPECT_EQ(flags(13), 1u);
+    EXPECT_EQ(reports(), 0u);
+    EXPECT_TRUE(game.isWindowOpen(W::WINDOWS_ARMY)) << "the open window stays";
+}
+
+TEST_F(SecondGuidesTest, ArmyUpgradeAsksBothQuestionsAndEndsWhenNothingCanBeUpgraded) {
+    // Nothing to upgrade at start: report at once, nothing closed.
+    game.setFlag(sim::NativeFlag::ARMY_CAN_UPGRADE, false);
+    game.requestGuide(0, "none");
+    d->step();
+    EXPECT_EQ(reports(), 1u);
+    EXPECT_TRUE(records.empty());
+    EXPECT_TRUE(game.callsOf(F::MAIN_CLOSE_ALL_BASE_WINDOW).empty());
+    ASSERT_EQ(game.callsOf(F::CHECK_FINISH_NOVICE).size(), 1u);
+    EXPECT_EQ(game.callsOf(F::UPGRADEARMY_CHECK_CAN_UPGRADE).size(), 1u);
+    // Test mode: both asked, answers ignored; the second upgrade no longer possible ends it 0.3 s after step 3.
+    g_isTestMode = true;
+    game.requestGuide(0, "second");
+    d->step();
+    EXPECT_EQ(game.callsOf(F::UPGRADEARMY_CHECK_CAN_UPGRADE).size(), 2u);
+    driver::walkGuideRequest(*d, {}, [&] { return lastStep() == 3; });
+    ASSERT_EQ(lastStep(), 3);
+    d->tapHighlightedTarget();
+    d->advance(0.25);
+    EXPECT_EQ(reports(), 1u);
+    d->advance(0.1);
+    EXPECT_EQ(reports(), 2u);
+    EXPECT_EQ(lastStep(), 4);
+    EXPECT_NE(records.back().target.find("says no: ends"), std::string::npos);
+}
+
+TEST_F(SecondGuidesTest, SwordsmanTappedOutsideTheTabAdvancesAndReportsAsTheDragStarts) {
+    playUntilStep(27, "sword", 4);
+    size_t taps = game.tappedControls().size();
+    d->tap(game.findNoviceNode("NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN")); // not the tab
+    ASSERT_EQ(game.tappedControls().size(), taps + 1);
+    EXPECT_EQ(game.tappedControls().back(), "WINDOWS_ARMY_barrackUpgrade");
+    d->advance(0.15);
+    EXPECT_TRUE(game.callsOf(F::ARMY_PLAY_NOVICE_DRAG).empty());
+    std::optional<size_t> reportsAtDrag;
+    game.overrideAnswer(F::WEAKNOVICE_MESSAGE_FINISH, [&](const BridgeArgs& a) {
+        reportsAtDrag = game.callsOf(F::ARMY_PLAY_NOVICE_DRAG).size();
+        return game.nativeAnswer(F::WEAKNOVICE_MESSAGE_FINISH, a);
+    });
+    d->advance(0.1);
+    ASSERT_TRUE(reportsAtDrag);
+    EXPECT_EQ(*reportsAtDrag, 1u) << "the report goes out in the drag's moment";
+    auto drag = game.callsOf(F::ARMY_PLAY_NOVICE_DRAG)[0].args;
+    engine::Size win = director->getWinSize();
+    EXPECT_EQ(BridgeArgs(drag.begin() + 3, drag.end()), (BridgeArgs{win.width / 2 + 200, win.height / 2 - 65, true,
+                                                                    static_cast<int>(protocol::ArmyType::SWORDSMAN)}));
+    EXPECT_TRUE(director->getRunningScene()->getChildByName("noviceDrag")) << "left on the running scene";
+}
+
+TEST_F(SecondGuidesTest, MercenaryHelpBeforeTheReportNeverInTheExtensions) {
+    g_isTestMode = true;
+    struct Row {
+        int type;
+        size_t helps;
+    };
+    for (Row row : {Row{23, 1}, Row{35, 0}, Row{36, 0}}) {
+        SCOPED_TRACE(row.type);
+        game.closeAllWindows();
+        size_t before = game.callsOf(F::MAIN_SHOW_MERCENARY_HELP).size();
+        std::optional<size_t> helpsAtReport;
+        game.overrideAnswer(F::WEAKNOVICE_MESSAGE_FINISH, [&](const BridgeArgs& a) {
+            helpsAtReport = game.callsOf(F::MAIN_SHOW_MERCENARY_HELP).size() - before;
+            return game.nativeAnswer(F::WEAKNOVICE_MESSAGE_FINISH, a);
+        });
+        game.requestGuide(row.type, "merc");
+        driver::walkGuideRequest(*d);
+        ASSERT_TRUE(helpsAtReport);
+        EXPECT_EQ(*helpsAtReport, row.helps);
+        game.clearOverride(F::WEAKNOVICE_MESSAGE_FINISH);
+    }
+}
+
+TEST_F(SecondGuidesTest, ExtensionTextWithoutAnAnswerIsEmpty) {
+    g_isTestMode = true;
+    game.overrideAnswer(F::COMM_GET_FORMAT_STRING, BridgeValue());
+    game.requestGuide(35, "empty");
+    driver::walkGuideRequest(*d);
+    EXPECT_EQ(reports(), 1u);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SecondGuidesTest, StrengthenButtonGoneBeforeItsSecondStepEnds) {
+    g_isTestMode = true;
+    playUntilStep(3, "gone", 5);
+    d->tapHighlightedTarget();
+    game.closeAllWindows();
+    d->advance(0.6);
+    EXPECT_EQ(reports(), 1u);
+    EXPECT_EQ(lastStep(), 6);
+    EXPECT_NE(records.back().target.find("missing: ends"), std::string::npos);
+}
+
+TEST_F(SecondGuidesTest, InlayTabAtHalfScale) {
+    game.setWindowScale(W::WINDOWS_WORKSHOP, 0.5f);
+    playUntilStep(7, "inlay", 2);
+    engine::NodePtr tab = game.findNoviceNode("NOVICE_WORKSHOP_TABS_ITEM_INLAY");
+    engine::Vec2 o = tab->convertToWorldSpace(engine::Vec2(0, 0));
+    engine::Size s = tab->getContentSize();
+    auto guide = findShown<NoviceInlay>(director->getRunningScene());
+    ASSERT_TRUE(guide && guide->mask && guide->circle && guide->arrow);
+    EXPECT_EQ(guide->mask->getRect(), engine::Rect(o.x, o.y, s.width / 2, s.height / 2));
+    EXPECT_EQ(guide->circle->getPosition(), o + engine::Vec2(s.width / 4, s.height / 4));
+    const engine::Size frame = guide->circle->getContentSize();
+    EXPECT_NEAR(frame.width * guide->circle->getScaleX(), s.width, 0.5);
+    EXPECT_NEAR(frame.height * guide->circle->getScaleY(), s.height, 0.5);
+    EXPECT_EQ(guide->arrow->getPosition(), o + engine::Vec2(s.width / 4, -s.height / 2 - 80));
+}
+
+TEST_F(SecondGuidesTest, RedEquipmentStartsNothingAndGetsNoReport) {
+    game.requestGuide(31, "red");
+    d->advance(1);
+    EXPECT_TRUE(records.empty());
+    EXPECT_EQ(reports(), 0u);
+}
+
+} // namespace
