@@ -1,3 +1,5 @@
+// Dialogue layer: the bars sliding in and out, one line per tap with its portrait and name plate, the timers.
+
 #include "ui/drama/DramaLayer.h"
 
 #include "dal/Character.h"

@@ -1,3 +1,5 @@
+// Raid window helpers: optional frames, default-font labels, the item tip, the clock and opening on the scene.
+
 #include "ui/gve/RaidUi.h"
 
 #include "AssetsMgr.h"

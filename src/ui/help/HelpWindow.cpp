@@ -1,3 +1,5 @@
+// Help window of the recharge ranking: the rules in a scroll view, the title and the Confirm button.
+
 #include "ui/help/HelpWindow.h"
 
 #include "UIHelper.h"

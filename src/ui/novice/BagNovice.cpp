@@ -1,3 +1,5 @@
+// Bag runner: slot 0, the item tip's put-on button and the close button; EQUIP_WEAPON completed on the bag event.
+
 #include "ui/novice/BagNovice.h"
 
 #include "native/Bridge.h"

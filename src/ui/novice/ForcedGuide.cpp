@@ -1,3 +1,5 @@
+// Forced-step guide frame: its touch listener, the step marks and the queue freed on an early clean-up.
+
 #include "ui/novice/ForcedGuide.h"
 
 #include "engine/Director.h"

@@ -1,3 +1,5 @@
+// Forced tutorial helpers: the held step and its completion, target geometry, marks, step delays, queue hold.
+
 #include "ui/novice/ForcedSteps.h"
 
 #include "dal/LocalizedString.h"

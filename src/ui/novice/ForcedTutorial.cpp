@@ -1,3 +1,5 @@
+// Forced tutorial rows: the scene words that attach each scene's runner, and the card follow-ups.
+
 #include "ui/novice/ForcedTutorial.h"
 
 #include "dal/Novice.h"

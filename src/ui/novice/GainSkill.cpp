@@ -1,3 +1,5 @@
+// New-skill popup: the description and icon, the icon's flight to the skill bar and the battle's resume.
+
 #include "ui/novice/GainSkill.h"
 
 #include "native/Bridge.h"

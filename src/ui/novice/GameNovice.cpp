@@ -1,3 +1,5 @@
+// Battle runner: the paused battle's skill hint, the rescue dialogue and popup, the auto-fight card.
+
 #include "ui/novice/GameNovice.h"
 
 #include "ui/novice/GainSkill.h"

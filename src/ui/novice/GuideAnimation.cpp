@@ -1,3 +1,5 @@
+// Guide art animations: loading one from a file, and looping or playing it once on a sprite.
+
 #include "ui/novice/GuideAnimation.h"
 
 #include "engine/Action.h"

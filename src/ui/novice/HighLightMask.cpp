@@ -1,3 +1,5 @@
+// Highlight mask: the veil with its clear rectangle drawn into a render target, corner marks and the touch rule.
+
 #include "ui/novice/HighLightMask.h"
 
 #include "engine/Director.h"

@@ -1,3 +1,5 @@
+// Main-city runner: the step check and the handlers of forced steps 13 to 22.
+
 #include "ui/novice/MainNovice.h"
 
 #include "ui/novice/NovicePlacement.h"

@@ -1,3 +1,5 @@
+// Campaign-map runner: the step check and the handlers of the campaign map's forced steps.
+
 #include "ui/novice/MapNovice.h"
 
 #include "dal/Character.h"

@@ -1,3 +1,5 @@
+// Nickname dialog: the text field and Confirm, and the nickname request whose answer 0 advances the step.
+
 #include "ui/novice/NicknameLayer.h"
 
 #include "dal/Character.h"

@@ -1,3 +1,5 @@
+// Formation guide: the army button, the army window's areas, the drag demonstration and the close button.
+
 #include "ui/novice/NoviceArmy.h"
 
 #include "dal/LocalizedString.h"

@@ -1,3 +1,5 @@
+// Guide arrow: the looping arrow animation turned to one of four directions.
+
 #include "ui/novice/NoviceArrow.h"
 
 #include "ui/novice/GuideAnimation.h"

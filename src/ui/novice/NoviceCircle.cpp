@@ -1,3 +1,5 @@
+// Guide ring: one of the ring animations scaled to the given size, or an empty sprite.
+
 #include "ui/novice/NoviceCircle.h"
 
 #include "ui/novice/GuideAnimation.h"

@@ -1,3 +1,5 @@
+// Guide bubble: the portrait and speech box placed by direction, and the native rich-text content.
+
 #include "ui/novice/NoviceGuider.h"
 
 #include "native/Bridge.h"

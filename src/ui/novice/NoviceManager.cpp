@@ -1,3 +1,5 @@
+// Scene dispatcher: the table of scene words and the handler each word runs.
+
 #include "ui/novice/NoviceManager.h"
 
 #include "dal/Novice.h"

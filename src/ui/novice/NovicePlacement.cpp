@@ -1,3 +1,5 @@
+// Guide step placement: the highlight rectangle and ring from a target node, corner, centred or scaled.
+
 #include "ui/novice/NovicePlacement.h"
 
 #include "native/Bridge.h"

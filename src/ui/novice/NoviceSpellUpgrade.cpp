@@ -1,3 +1,5 @@
+// Skill-upgrade guide: the spell button, the first spell, the upgrade button, the close button, then the end.
+
 #include "ui/novice/NoviceSpellUpgrade.h"
 
 #include "native/Bridge.h"

@@ -1,3 +1,5 @@
+// Campaign-select guide: the campaign entry, the first normal stage and the attack button.
+
 #include "ui/novice/NoviceStoryFight.h"
 
 #include "native/Bridge.h"

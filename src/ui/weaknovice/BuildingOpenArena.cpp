@@ -1,3 +1,5 @@
+// Arena feature guide: its step table.
+
 #include "ui/weaknovice/BuildingOpenArena.h"
 
 using namespace steps;

@@ -1,3 +1,5 @@
+// Building-open base: the opening of a building guide, the pan to the building and the reveal effect.
+
 #include "ui/weaknovice/BuildingOpenBase.h"
 
 #include "ui/novice/GuideAnimation.h"

@@ -1,3 +1,5 @@
+// Goddess temple feature guide: its step table.
+
 #include "ui/weaknovice/BuildingOpenGoddess.h"
 
 using namespace steps;

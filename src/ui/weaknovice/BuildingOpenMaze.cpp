@@ -1,3 +1,5 @@
+// Maze feature guide: its step table.
+
 #include "ui/weaknovice/BuildingOpenMaze.h"
 
 using namespace steps;

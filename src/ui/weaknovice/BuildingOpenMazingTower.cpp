@@ -1,3 +1,5 @@
+// Demon tower feature guide: its step table, with the wait for the confirmed melt.
+
 #include "ui/weaknovice/BuildingOpenMazingTower.h"
 
 using namespace steps;

@@ -1,3 +1,5 @@
+// Nest feature guide: its step table.
+
 #include "ui/weaknovice/BuildingOpenNest.h"
 
 using namespace steps;

@@ -1,3 +1,5 @@
+// Reward hall feature guide: its step table.
+
 #include "ui/weaknovice/BuildingOpenRewardHall.h"
 
 using namespace steps;

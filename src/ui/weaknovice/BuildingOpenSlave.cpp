@@ -1,3 +1,5 @@
+// Farm feature guide: its step table.
+
 #include "ui/weaknovice/BuildingOpenSlave.h"
 
 using namespace steps;

@@ -1,3 +1,5 @@
+// Building-open guides on the step machine: show and step 1 on the building, and the table builders they share.
+
 #include "ui/weaknovice/BuildingOpenSteps.h"
 
 BuildingOpenSteps::BuildingOpenSteps(const steps::Table& table)

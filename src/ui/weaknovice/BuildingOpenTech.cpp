@@ -1,3 +1,5 @@
+// Institute feature guide: its step table.
+
 #include "ui/weaknovice/BuildingOpenTech.h"
 
 using namespace steps;

@@ -1,3 +1,5 @@
+// Warehouse feature guide: its step table.
+
 #include "ui/weaknovice/BuildingOpenWarehouse.h"
 
 using namespace steps;

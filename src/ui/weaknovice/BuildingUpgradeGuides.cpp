@@ -1,3 +1,5 @@
+// Council and barracks upgrade guides: their two tables, the steps, the step back on a miss and the finish.
+
 #include "ui/weaknovice/BuildingUpgradeGuides.h"
 
 #include "native/Bridge.h"

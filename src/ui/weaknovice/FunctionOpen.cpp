@@ -1,3 +1,5 @@
+// Function-open card: the kinds' icons and texts, the card, the icon's flight and burst, the follow-up hand-over.
+
 #include "ui/weaknovice/FunctionOpen.h"
 
 #include "ui/novice/GuideAnimation.h"

@@ -1,3 +1,5 @@
+// Guide seams: the guide-type and card-kind tables of factories.
+
 #include "ui/weaknovice/GuideSeams.h"
 
 #include <vector>

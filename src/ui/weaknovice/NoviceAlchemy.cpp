@@ -1,3 +1,5 @@
+// Gold-market feature guide: its step table.
+
 #include "ui/weaknovice/NoviceAlchemy.h"
 
 using namespace steps;

@@ -1,3 +1,5 @@
+// Friend feature guide: its step table.
+
 #include "ui/weaknovice/NoviceFriend.h"
 
 using namespace steps;

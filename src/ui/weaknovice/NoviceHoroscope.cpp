@@ -1,3 +1,5 @@
+// Horoscope feature guide: its step table and the star-band step with its drag demonstration.
+
 #include "ui/weaknovice/NoviceHoroscope.h"
 
 #include "native/Bridge.h"

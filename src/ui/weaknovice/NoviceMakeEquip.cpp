@@ -1,3 +1,5 @@
+// Equipment-making feature guide: its step table.
+
 #include "ui/weaknovice/NoviceMakeEquip.h"
 
 #include "native/Bridge.h"

@@ -1,3 +1,5 @@
+// Necklace-making feature guide: its step table.
+
 #include "ui/weaknovice/NoviceMakeEquipNecklace.h"
 
 #include "native/Bridge.h"

@@ -1,3 +1,5 @@
+// Gem-making feature guide: its step table.
+
 #include "ui/weaknovice/NoviceMakeStone.h"
 
 #include "native/Bridge.h"

@@ -1,3 +1,5 @@
+// Soul-market feature guide: its step table.
+
 #include "ui/weaknovice/NovicePolySoul.h"
 
 using namespace steps;

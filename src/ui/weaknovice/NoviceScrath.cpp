@@ -1,3 +1,5 @@
+// Scratch feature guide: its step table.
+
 #include "ui/weaknovice/NoviceScrath.h"
 
 using namespace steps;

@@ -1,3 +1,5 @@
+// Step-machine guide base: the step fields, the guide's touch listener and show by the table's form.
+
 #include "ui/weaknovice/StepGuide.h"
 
 #include "engine/Director.h"

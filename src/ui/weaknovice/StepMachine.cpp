@@ -1,3 +1,5 @@
+// Step machine: showing a guide in its form, the touch rule, drawing each row, the step delays and the end.
+
 #include "ui/weaknovice/StepMachine.h"
 
 #include "dal/LocalizedString.h"

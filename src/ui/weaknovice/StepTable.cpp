@@ -1,3 +1,5 @@
+// Step table: the target descriptions and the builders of targets, placements and arrows.
+
 #include "ui/weaknovice/StepTable.h"
 
 #include "ui/weaknovice/StepMachine.h"

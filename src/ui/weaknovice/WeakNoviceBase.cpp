@@ -1,3 +1,5 @@
+// Guide base: closing the native windows, attaching the guide, the done flag and the one finish.
+
 #include "ui/weaknovice/WeakNoviceBase.h"
 
 #include "native/Bridge.h"

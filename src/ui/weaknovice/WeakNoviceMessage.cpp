@@ -1,3 +1,5 @@
+// Guide-request dispatcher: the type table, starting a guide or card, and the finish report.
+
 #include "ui/weaknovice/WeakNoviceMessage.h"
 
 #include "ui/weaknovice/FunctionOpen.h"
