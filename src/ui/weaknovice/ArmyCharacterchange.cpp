@@ -1,3 +1,5 @@
+// Trait-change feature guide: showing it over the army window and its one step.
+
 #include "ui/weaknovice/ArmyCharacterchange.h"
 
 #include "native/Bridge.h"

@@ -1,3 +1,5 @@
+// Campaign-activity feature guide: its step table.
+
 #include "ui/weaknovice/NoviceActiveStory.h"
 
 using namespace steps;

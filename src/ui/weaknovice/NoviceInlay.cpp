@@ -1,3 +1,5 @@
+// Inlay feature guide: its step table.
+
 #include "ui/weaknovice/NoviceInlay.h"
 
 #include "ui/weaknovice/WorkshopSteps.h"

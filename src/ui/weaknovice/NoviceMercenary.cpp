@@ -1,3 +1,5 @@
+// Mercenary feature guide and its two extensions: their step tables.
+
 #include "ui/weaknovice/NoviceMercenary.h"
 #include "ui/weaknovice/NoviceMercenaryExtend_30.h"
 #include "ui/weaknovice/NoviceMercenaryExtend_50.h"

@@ -1,3 +1,5 @@
+// Sweep feature guide: its step table.
+
 #include "ui/weaknovice/NoviceStorySweep.h"
 
 using namespace steps;

@@ -1,3 +1,5 @@
+// Swordsman feature guide: its step table and the drag demonstration that ends it.
+
 #include "ui/weaknovice/NoviceSwordsman.h"
 
 #include "native/Bridge.h"

@@ -1,3 +1,5 @@
+// Wash feature guide: its step table.
+
 #include "ui/weaknovice/NoviceWash.h"
 
 #include "ui/weaknovice/WorkshopSteps.h"

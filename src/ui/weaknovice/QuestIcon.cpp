@@ -1,3 +1,5 @@
+// Quest-button feature guide: its step table.
+
 #include "ui/weaknovice/QuestIcon.h"
 
 using namespace steps;

@@ -1,3 +1,5 @@
+// Strengthening feature guide: its step table.
+
 #include "ui/weaknovice/StrengthWeapon.h"
 
 #include "ui/weaknovice/WorkshopSteps.h"

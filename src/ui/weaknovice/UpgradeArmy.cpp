@@ -1,3 +1,5 @@
+// Army-upgrade feature guide: the upgrade check at start and its step table.
+
 #include "ui/weaknovice/UpgradeArmy.h"
 
 #include "native/Bridge.h"

@@ -1,3 +1,5 @@
+// Workshop guide rows: the menu, centred-target and strengthen-button steps the workshop tables share.
+
 #include "ui/weaknovice/WorkshopSteps.h"
 
 namespace steps::workshop {
