@@ -28,6 +28,7 @@
 #include "ui/weaknovice/NoviceMercenaryExtend_50.h"
 #include "ui/weaknovice/NoviceStorySweep.h"
 #include "ui/weaknovice/NoviceSwordsman.h"
+#include "ui/weaknovice/NoviceUpgradeArmyAndBuild.h"
 #include "ui/weaknovice/NoviceWash.h"
 #include "ui/weaknovice/QuestIcon.h"
 #include "ui/weaknovice/StrengthWeapon.h"
@@ -51,6 +52,7 @@ void registerAll() {
     registerGuide(T::NEST, [] { return BuildingOpenNest::create(); });
     registerGuide(T::MAKE_EQUIP_NECKLACE, [] { return NoviceMakeEquipNecklace::create(); });
     registerGuide(T::ARMY_UPGRADE, [] { return UpgradeArmy::create(); });
+    registerGuide(T::UPGRADE_ARMY_AND_BUILD, [] { return NoviceUpgradeArmyAndBuild::create(); });
     registerGuide(T::SWORDSMAN, [] { return NoviceSwordsman::create(); });
     // Nothing waits for the trait change's end: the dispatcher attaches no finish report to it.
     registerGuide(T::CHARACTER_CHANGE, [] { return ArmyCharacterchange::create(); });

@@ -136,6 +136,10 @@ void StepMachine::advance() {
         _end();
         return;
     }
+    if (s->onEnter) {
+        s->onEnter(*this);
+        if (ended()) return;
+    }
     if (s->delay <= 0) _draw();
     else _schedule(s->delay, [this] { _draw(); });
 }
@@ -338,6 +342,10 @@ void StepMachine::_drawRow(const Step& s) {
             return;
         }
         if (s.afterLookup && !s.afterLookup()) {
+            if (s.afterLookupFalseMovesOn) {
+                advance();
+                return;
+            }
             record(s.target.describe() + " found, but the native game says no: ends", std::nullopt);
             finish();
             return;

@@ -142,8 +142,12 @@ struct Step {
     Missing noMenuLayer = Missing::WAITS_FOR_ANY_TAP;
     // Where the ring stands, instead of the placement's centre.
     std::function<engine::Vec2(const Geo&)> ringAt{};
-    // Asked once the target is found, before anything is drawn: false ends the guide.
+    // Asked once the target is found, before anything is drawn: false ends the guide, or moves on at once
+    // drawing nothing with afterLookupFalseMovesOn.
     bool (*afterLookup)() = nullptr;
+    bool afterLookupFalseMovesOn = false;
+    // Run by the step's entry at once, before its delay (it may end the guide).
+    void (*onEnter)(StepMachine&) = nullptr;
     // A step method of its own, drawing through the machine (replaces the generic draw).
     std::function<void(StepMachine&)> draw{};
 };

@@ -136,6 +136,23 @@ TEST_F(FeatureGuideWalk, EveryGuideLeadsThroughItsControls) {
          0,
          2,
          {"menu_ARMY", "WINDOWS_ARMY_barrackUpgrade", "WINDOWS_ARMY_barrackUpgrade", "WINDOWS_ARMY_close"}},
+        {"upgrade army and build",
+         39,
+         39,
+         2,
+         // Each loop: its step asks (true), then the taps get true, true, false: three taps reach the button.
+         {"WINDOWS_VIP_close", "building_barrack", "building_menu_upgrade", "WINDOWS_UPGRADE_upgrade",
+          "WINDOWS_UPGRADE_upgrade", "WINDOWS_UPGRADE_upgrade", "WINDOWS_UPGRADE_close", "menu_ARMY",
+          "WINDOWS_ARMY_swordsman", "WINDOWS_ARMY_barrackUpgrade", "WINDOWS_ARMY_barrackUpgrade",
+          "WINDOWS_ARMY_barrackUpgrade", "WINDOWS_ARMY_tabArmy"},
+         [](sim::NativeGame& g) {
+             for (ScriptFunType id : {ScriptFunType::HAS_CONTINUE_UPGRADE_ARMY_BUILD,
+                                      ScriptFunType::HAS_CONTINUE_UPGRADE_ARMY_SWORDSMAN}) {
+                 auto asked = std::make_shared<int>(0);
+                 // The step's own question, then one per tap.
+                 g.overrideAnswer(id, [asked](const native::BridgeArgs&) { return native::BridgeValue(++*asked < 4); });
+             }
+         }},
         // The description step's area lies right of the swordsman item, over no control.
         {"swordsman", 27, 27, 2, {"menu_ARMY", "WINDOWS_ARMY_barrackUpgrade", "WINDOWS_ARMY_tabArmy"}},
         {"quest icon", 1, 1, 2, {"menu_FUNCTION_TYPE_QUESTION", "WINDOWS_QUEST_go"}},
