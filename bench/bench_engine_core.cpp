@@ -1,12 +1,20 @@
-// Engine core costs: touch dispatch over 1,000 listeners and a frame tick with 10,000 running actions,
-// each printed as a ratio against a trivial baseline measured in the same run.
+// Engine core costs: touch dispatch over 1,000 and 10,000 listeners (against direct callbacks and a naive
+// hit-test loop) and a frame tick with 10,000 running actions, each printed as a ratio against a baseline
+// measured in the same run.
 #include "engine/Engine.h"
+
+// This program replaces the global allocation functions (to count allocations); GCC cannot see that the
+// replacements pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <vector>
 
 using namespace engine;
@@ -19,7 +27,7 @@ constexpr int kActions = 10000;
 struct Timing {
     double nsPerIter = 0;
 };
-Timing g_touch, g_touchBase, g_actions, g_actionsBase;
+Timing g_touch, g_touch10k, g_touchBase, g_touchNaive, g_actions, g_actionsBase;
 
 template <class F> void timed(benchmark::State& state, Timing& out, F&& body) {
     auto start = std::chrono::steady_clock::now();
@@ -33,15 +41,19 @@ void freshDirector() {
     Director::getInstance()->setRenderEnabled(false);
 }
 
-// 1,000 nodes in a tree of 10 panels of 100 buttons, each with a listener that does not claim, so every
-// touch walks all of them.
-void BM_TouchDispatch1000Listeners(benchmark::State& state) {
+// Heap allocations made by this process, so a benchmark can report allocations per iteration.
+std::atomic<size_t> g_allocations{0};
+
+// Nodes in a tree of panels of 100 buttons, each with a listener that does not claim, so every touch
+// walks all of them.
+void BM_TouchDispatch(benchmark::State& state) {
+    const int listeners = int(state.range(0));
     freshDirector();
     auto d = Director::getInstance();
     auto scene = Scene::create();
     d->runWithScene(scene);
     int asked = 0;
-    for (int p = 0; p < kListeners / 100; ++p) {
+    for (int p = 0; p < listeners / 100; ++p) {
         auto panel = Node::create();
         scene->addChild(panel, p);
         for (int i = 0; i < 100; ++i) {
@@ -55,14 +67,18 @@ void BM_TouchDispatch1000Listeners(benchmark::State& state) {
             d->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, button.get());
         }
     }
-    timed(state, g_touch, [&] {
+    d->touchBegan({10, 10}); // the first touch builds the order
+    const size_t allocsBefore = g_allocations.load();
+    timed(state, listeners == kListeners ? g_touch : g_touch10k, [&] {
         auto r = d->touchBegan({10, 10});
         benchmark::DoNotOptimize(r);
     });
-    state.SetItemsProcessed(state.iterations() * kListeners);
+    state.counters["allocs/touch"] = double(g_allocations.load() - allocsBefore) / double(state.iterations());
+    state.counters["ns/listener"] = (listeners == kListeners ? g_touch : g_touch10k).nsPerIter / listeners;
+    state.SetItemsProcessed(state.iterations() * listeners);
     freshDirector();
 }
-BENCHMARK(BM_TouchDispatch1000Listeners);
+BENCHMARK(BM_TouchDispatch)->Arg(kListeners)->Arg(10 * kListeners);
 
 // Baseline: calling 1,000 callbacks of the same type straight from a vector.
 void BM_Baseline1000Callbacks(benchmark::State& state) {
@@ -78,6 +94,33 @@ void BM_Baseline1000Callbacks(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kListeners);
 }
 BENCHMARK(BM_Baseline1000Callbacks);
+
+// Baseline: the naive hand-written dispatch, hit-testing 1,000 rectangles from the top one down and calling
+// the callback of the first that contains the point (the point lies in the bottom one, so all are tested).
+void BM_BaselineNaiveHitTest1000(benchmark::State& state) {
+    int asked = 0;
+    struct Button {
+        Rect box;
+        std::function<bool(Touch*)> cb;
+    };
+    std::vector<Button> buttons;
+    for (int i = 0; i < kListeners; ++i)
+        buttons.push_back({Rect(float(20 + i % 40 * 20), float(20 + i / 40 * 20), 16, 16), [&asked](Touch*) {
+                               ++asked;
+                               return true;
+                           }});
+    buttons.front().box = Rect(0, 0, 16, 16);
+    Touch t(0, {10, 10});
+    timed(state, g_touchNaive, [&] {
+        for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+            if (it->box.containsPoint(t.getLocation())) {
+                benchmark::DoNotOptimize(it->cb(&t));
+                break;
+            }
+    });
+    state.SetItemsProcessed(state.iterations() * kListeners);
+}
+BENCHMARK(BM_BaselineNaiveHitTest1000);
 
 // One director frame (drawing off) with 10,000 nodes each running a repeating move.
 void BM_FrameTick10000Actions(benchmark::State& state) {
@@ -111,6 +154,14 @@ BENCHMARK(BM_Baseline10000Floats);
 
 } // namespace
 
+void* operator new(size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -119,6 +170,14 @@ int main(int argc, char** argv) {
     if (g_touchBase.nsPerIter > 0 && g_touch.nsPerIter > 0)
         std::printf("ratio touch dispatch (1,000 listeners) / 1,000 direct callbacks: %.1f (%.0f ns vs %.0f ns)\n",
                     g_touch.nsPerIter / g_touchBase.nsPerIter, g_touch.nsPerIter, g_touchBase.nsPerIter);
+    if (g_touchNaive.nsPerIter > 0 && g_touch.nsPerIter > 0)
+        std::printf(
+            "ratio touch dispatch (1,000 listeners) / naive hit-test of 1,000 rectangles: %.1f (%.0f ns vs %.0f ns)\n",
+            g_touch.nsPerIter / g_touchNaive.nsPerIter, g_touch.nsPerIter, g_touchNaive.nsPerIter);
+    if (g_touch10k.nsPerIter > 0 && g_touch.nsPerIter > 0)
+        std::printf("ratio touch ns per listener at 10,000 / at 1,000: %.2f (%.1f ns vs %.1f ns)\n",
+                    g_touch10k.nsPerIter / 10.0 / g_touch.nsPerIter, g_touch10k.nsPerIter / 10000.0,
+                    g_touch.nsPerIter / 1000.0);
     if (g_actionsBase.nsPerIter > 0 && g_actions.nsPerIter > 0)
         std::printf("ratio frame tick (10,000 actions) / loop over 10,000 floats: %.1f (%.0f ns vs %.0f ns)\n",
                     g_actions.nsPerIter / g_actionsBase.nsPerIter, g_actions.nsPerIter, g_actionsBase.nsPerIter);

@@ -1,5 +1,6 @@
-// Touch dispatch at scene-graph priority. The began walk works on a snapshot of the ordered listeners,
-// holding strong references, so callbacks may add or remove listeners and nodes freely.
+// Touch dispatch at scene-graph priority. The call order is cached until the tree, a z-order, the listener set
+// or the running scene changes; a began walk holds the order it started with (strong references), so
+// callbacks may add or remove listeners and nodes freely.
 #include "engine/EventDispatcher.h"
 
 #include "engine/Director.h"
@@ -20,6 +21,23 @@ struct EventDispatcher::Impl {
         std::vector<TouchListenerPtr> claimers;
     };
     std::unordered_map<int, Active> touches;
+    // A began touch that nobody claimed, kept for the next one.
+    std::shared_ptr<Touch> spareTouch;
+
+    // The call order, kept until the tree, a z-order, the listener set or the running scene changes.
+    struct Entry {
+        TouchListenerPtr listener;
+        Node* node; // alive while this registration stands and the listener's weak reference has not expired
+        uint64_t registration;
+    };
+    using Order = std::vector<Entry>;
+    std::shared_ptr<Order> cached;
+    uint64_t cachedTree = 0;
+    uint64_t listenerGeneration = 0, cachedListeners = 0;
+    uint64_t registrations = 0;
+    const Scene* cachedScene = nullptr;
+    std::weak_ptr<Scene> cachedSceneRef;
+    std::vector<std::pair<uint64_t, Node*>> scratch;
 
     // Walks the tree in draw order (children below z 0, the node, the rest) numbering each node.
     void order(Node* n, uint64_t& counter, std::vector<std::pair<uint64_t, Node*>>& withListeners) {
@@ -31,12 +49,25 @@ struct EventDispatcher::Impl {
         for (; i < kids.size(); ++i) order(kids[i].get(), counter, withListeners);
     }
 
-    // Listeners in call order: global z-order highest first, then the node drawn last first.
-    std::vector<TouchListenerPtr> ordered() {
-        std::vector<TouchListenerPtr> out;
+    // Listeners in call order: global z-order highest first, then the node drawn last first. The returned
+    // order is never changed afterwards, so a dispatch may walk it while callbacks change the tree.
+    std::shared_ptr<const Order> ordered() {
         auto scene = Director::getInstance()->getRunningScene();
-        if (!scene || count == 0) return out;
-        std::vector<std::pair<uint64_t, Node*>> nodes;
+        if (cached && cachedTree == Node::treeGeneration() && cachedListeners == listenerGeneration &&
+            cachedScene == scene.get() && cachedSceneRef.lock() == scene)
+            return cached;
+        // Rebuild in place when no dispatch still walks the old order.
+        if (!cached || cached.use_count() > 1) cached = std::make_shared<Order>();
+        Order& out = *cached;
+        out.clear();
+        // getChildren() may sort children but changes no order, so the generation read here stays valid.
+        cachedTree = Node::treeGeneration();
+        cachedListeners = listenerGeneration;
+        cachedScene = scene.get();
+        cachedSceneRef = scene;
+        if (!scene || count == 0) return cached;
+        auto& nodes = scratch;
+        nodes.clear();
         uint64_t counter = 0;
         order(scene.get(), counter, nodes);
         // Tree order is already ascending; sort only when some node has its own global z-order.
@@ -59,15 +90,28 @@ struct EventDispatcher::Impl {
         for (auto& [seq, n] : nodes) {
             const auto& ls = byNode[n];
             // Several listeners on one node: the one added last is asked first.
-            for (auto it = ls.rbegin(); it != ls.rend(); ++it) out.push_back(*it);
+            for (auto it = ls.rbegin(); it != ls.rend(); ++it) out.push_back({*it, n, (*it)->registration_});
         }
-        return out;
+        return cached;
     }
 
+    static bool live(const Entry& e) {
+        const auto& l = *e.listener;
+        if (l.registration_ != e.registration) return live(e.listener); // added again meanwhile
+        return l.registered_ && l.enabled_ && !l.node_.expired() && e.node->isRunning();
+    }
     static bool live(const TouchListenerPtr& l) {
         if (!l->registered_ || !l->enabled_) return false;
         NodePtr n = l->node_.lock();
         return n && n->isRunning();
+    }
+
+    std::shared_ptr<Touch> newTouch(int id, Vec2 p) {
+        if (spareTouch && spareTouch.use_count() == 1) {
+            *spareTouch = Touch(id, p);
+            return std::move(spareTouch);
+        }
+        return std::make_shared<Touch>(id, p);
     }
 };
 
@@ -80,13 +124,16 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(const TouchListener
     if (listener->registered_) throw EngineError("addEventListenerWithSceneGraphPriority: listener already added");
     listener->node_ = node->weak_from_this();
     listener->registered_ = true;
+    listener->registration_ = ++impl_->registrations;
     impl_->byNode[node].push_back(listener);
     ++impl_->count;
+    ++impl_->listenerGeneration;
 }
 
 void EventDispatcher::removeEventListener(const TouchListenerPtr& listener) {
     if (!listener || !listener->registered_) return;
     listener->registered_ = false;
+    ++impl_->listenerGeneration;
     for (auto it = impl_->byNode.begin(); it != impl_->byNode.end(); ++it) {
         auto& v = it->second;
         auto found = std::find(v.begin(), v.end(), listener);
@@ -105,6 +152,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
         std::vector<TouchListenerPtr> list = std::move(it->second);
         impl_->byNode.erase(it);
         impl_->count -= list.size();
+        ++impl_->listenerGeneration;
         for (auto& l : list) l->registered_ = false;
     }
     if (recursive) {
@@ -118,6 +166,7 @@ void EventDispatcher::removeAllEventListeners() {
         for (auto& l : v) l->registered_ = false;
     impl_->byNode.clear();
     impl_->count = 0;
+    ++impl_->listenerGeneration;
     impl_->touches.clear();
 }
 
@@ -127,15 +176,16 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
     Result result;
     Impl& im = *impl_;
     if (phase == TouchPhase::BEGAN) {
-        auto touch = std::make_shared<Touch>(touchId, windowPoint);
+        auto touch = im.newTouch(touchId, windowPoint);
         std::vector<TouchListenerPtr> claimers;
-        for (auto& l : im.ordered()) {
-            if (!Impl::live(l) || !l->onTouchBegan) continue;
+        auto order = im.ordered();
+        for (const auto& entry : *order) {
+            const auto& l = entry.listener;
+            if (!Impl::live(entry) || !l->onTouchBegan) continue;
             bool claimed = false;
-            auto cb = l->onTouchBegan;
-            guardCall([&] { claimed = cb(touch.get()); });
+            guardCall([&] { claimed = l->onTouchBegan(touch.get()); });
             // A listener removed meanwhile (or whose node left the scene) does not hold the touch.
-            if (!claimed || !Impl::live(l)) continue;
+            if (!claimed || !Impl::live(entry)) continue;
             claimers.push_back(l);
             if (l->swallow_) {
                 result.swallowed = true;
@@ -144,7 +194,10 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
         }
         result.claimedBy = claimers;
         if (!claimers.empty()) im.touches[touchId] = {touch, std::move(claimers)};
-        else im.touches.erase(touchId);
+        else {
+            im.touches.erase(touchId);
+            im.spareTouch = std::move(touch);
+        }
         return result;
     }
 
@@ -159,15 +212,15 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
         // A claimer whose node is out of the scene (or that is disabled) hears nothing meanwhile; it keeps
         // its claim, so a node moved back in the meantime hears the rest of the touch.
         if (!Impl::live(l)) continue;
-        std::function<void(Touch*)> cb;
+        const std::function<void(Touch*)>* cb = nullptr;
         switch (phase) {
-        case TouchPhase::MOVED: cb = l->onTouchMoved; break;
-        case TouchPhase::ENDED: cb = l->onTouchEnded; break;
-        case TouchPhase::CANCELLED: cb = l->onTouchCancelled; break;
+        case TouchPhase::MOVED: cb = &l->onTouchMoved; break;
+        case TouchPhase::ENDED: cb = &l->onTouchEnded; break;
+        case TouchPhase::CANCELLED: cb = &l->onTouchCancelled; break;
         case TouchPhase::BEGAN: break;
         }
         result.claimedBy.push_back(l);
-        if (cb) guardCall([&] { cb(active.touch.get()); });
+        if (cb && *cb) guardCall([&] { (*cb)(active.touch.get()); });
     }
     result.swallowed = !result.claimedBy.empty() && result.claimedBy.back()->swallow_;
     return result;

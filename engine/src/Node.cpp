@@ -15,6 +15,8 @@
 namespace engine {
 namespace {
 uint64_t g_orderOfArrival = 0;
+// Bumped by every change of a parent, a sibling order or a global z-order anywhere in any tree.
+uint64_t g_treeGeneration = 0;
 
 Director& director() { return *Director::getInstance(); }
 } // namespace
@@ -27,6 +29,7 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     for (auto& c : children_) c->parent_ = nullptr;
+    if (!children_.empty()) ++g_treeGeneration;
     if (Director* d = Director::instanceIfAny()) {
         d->getActionManager().removeAllActionsFromTarget(this);
         d->getScheduler().unscheduleAllForTarget(this);
@@ -112,14 +115,23 @@ void Node::setLocalZOrder(int z) {
         parent_->reorderChild(shared_from_this(), z);
     } else {
         localZ_ = z;
+        ++g_treeGeneration;
     }
 }
+
+void Node::setGlobalZOrder(float z) {
+    if (z != globalZ_) ++g_treeGeneration;
+    globalZ_ = z;
+}
+
+uint64_t Node::treeGeneration() { return g_treeGeneration; }
 
 void Node::reorderChild(const NodePtr& child, int localZOrder) {
     if (!child || child->parent_ != this) return;
     child->localZ_ = localZOrder;
     child->orderOfArrival_ = ++g_orderOfArrival;
     childrenDirty_ = true;
+    ++g_treeGeneration;
 }
 
 void Node::sortChildrenIfNeeded() const {
@@ -162,6 +174,7 @@ void Node::addChild(const NodePtr& child, int localZOrder) {
     child->orderOfArrival_ = ++g_orderOfArrival;
     children_.push_back(child);
     childrenDirty_ = true;
+    ++g_treeGeneration;
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
     if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
     if (running_) {
@@ -178,6 +191,7 @@ void Node::detachChild(const NodePtr& child) {
     NodePtr hold = *it;
     children_.erase(it);
     hold->parent_ = nullptr;
+    ++g_treeGeneration;
     if (cascadeOpacity_) hold->updateDisplayedOpacity(255);
     if (cascadeColor_) hold->updateDisplayedColor(Color3B::WHITE);
 }

@@ -104,8 +104,11 @@ public:
     // Global z-order is this node's own value, not inherited by children.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZ_; }
-    void setGlobalZOrder(float z) { globalZ_ = z; }
+    void setGlobalZOrder(float z);
     float getGlobalZOrder() const { return globalZ_; }
+    // Changes whenever any node gains or loses a child or any sibling or global z-order changes, so a
+    // cache of a tree's order can tell when it is stale.
+    static uint64_t treeGeneration();
     // Order of arrival among siblings, used to break local z-order ties.
     uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 

@@ -53,6 +53,7 @@ private:
     bool swallow_ = false;
     bool enabled_ = true;
     bool registered_ = false;
+    uint64_t registration_ = 0; // which registration this is, so a cached order sees a listener added again
     std::weak_ptr<Node> node_;
 };
 using TouchListenerPtr = std::shared_ptr<EventListenerTouchOneByOne>;
