@@ -659,8 +659,9 @@ void Renderer::beginQueue() {
 
 void Renderer::flushQueue() {
     queueing_ = false;
-    std::stable_sort(queue_.begin(), queue_.end(),
-                     [](const Queued& a, const Queued& b) { return a.globalZ < b.globalZ; });
+    const auto byZ = [](const Queued& a, const Queued& b) { return a.globalZ < b.globalZ; };
+    // Most frames are already in order (one global z-order); a stable sort would only copy them.
+    if (!std::is_sorted(queue_.begin(), queue_.end(), byZ)) std::stable_sort(queue_.begin(), queue_.end(), byZ);
     // A draw may submit again (e.g. a node drawing helpers); those draw at once since queueing is off.
     std::vector<Queued> items;
     items.swap(queue_);
@@ -673,6 +674,11 @@ void Renderer::flushQueue() {
     }
     clipOn_ = savedOn;
     clipRect_ = savedRect;
+    // Hand the storage back so the next frame's queue does not regrow.
+    if (queue_.empty()) {
+        items.clear();
+        queue_.swap(items);
+    }
 }
 
 } // namespace engine
