@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     }
 
     demo::Demo demo{opts, game, server, driver, std::cout, {}, [&](const std::string& name) {
-                        director->renderFrame();
+                        // saveFrame renders the frame it writes.
                         const std::string path = (fs::path(opts.out) / name).string();
                         director->saveFrame(path);
                         std::cout << "snapshot " << path << "\n";

@@ -165,7 +165,7 @@ void Director::renderFrame() {
 
 void Director::saveFrame(const std::string& pngPath) {
     renderFrame();
-    impl_->renderer.frameBuffer().savePNG(pngPath);
+    impl_->renderer.frameBuffer().saveSnapshotPNG(pngPath);
 }
 
 EventDispatcher::Result Director::touchBegan(Vec2 p, int id) {

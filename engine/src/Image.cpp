@@ -1,10 +1,12 @@
-// RGBA8 image buffer with PNG decoding and encoding through libpng's simplified API.
+// RGBA8 image buffer with PNG decoding and encoding through libpng's simplified API, and a fast encoding for
+// snapshots.
 #include "engine/Image.h"
 
 #include "engine/Error.h"
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -91,6 +93,48 @@ Image Image::decodePNG(const uint8_t* bytes, size_t size) { return decode(bytes,
 
 Image Image::decodePNG(const uint8_t* bytes, size_t size, const std::string& name) { return decode(bytes, size, name); }
 
+namespace {
+
+// libpng's write state, freed on every exit path; a libpng error jumps back with its message kept here.
+struct PngWriter {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    FILE* file = nullptr;
+    char message[64] = {};
+    ~PngWriter() {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        if (file) std::fclose(file);
+    }
+};
+
+void pngWriteError(png_structp png, png_const_charp text) {
+    auto* w = static_cast<PngWriter*>(png_get_error_ptr(png));
+    std::snprintf(w->message, sizeof w->message, "%s", text);
+    png_longjmp(png, 1);
+}
+
+void pngWriteWarning(png_structp, png_const_charp) {}
+
+// Writes the RGBA rows; returns false with w.message set when libpng fails. No C++ object with a destructor
+// lives in this frame, so the error jump skips nothing.
+bool writeRows(PngWriter& w, const uint8_t* pixels, int width, int height) {
+    if (setjmp(png_jmpbuf(w.png))) return false;
+    png_init_io(w.png, w.file);
+    png_set_IHDR(w.png, w.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(w.png, w.info, PNG_sRGB_INTENT_PERCEPTUAL);
+    // Fast settings: snapshots are written often and read back rarely, so speed wins over size.
+    png_set_compression_level(w.png, 1);
+    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(w.png, w.info);
+    const size_t stride = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) png_write_row(w.png, pixels + size_t(y) * stride);
+    png_write_end(w.png, w.info);
+    return true;
+}
+
+} // namespace
+
 void Image::savePNG(const std::string& path) const {
     if (empty()) throw EngineError("cannot save an empty image as PNG: " + path);
     PngImage png;
@@ -99,6 +143,30 @@ void Image::savePNG(const std::string& path) const {
     png.img.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&png.img, path.c_str(), 0, pixels_.data(), 0, nullptr))
         throw EngineError("cannot write PNG " + path + " (" + png.img.message + ")");
+}
+
+void Image::saveSnapshotPNG(const std::string& path) const {
+    if (empty()) throw EngineError("cannot save an empty image as PNG: " + path);
+    bool written = false;
+    std::string message;
+    {
+        PngWriter w;
+        w.file = std::fopen(path.c_str(), "wb");
+        if (!w.file) throw EngineError("cannot write PNG " + path + " (" + std::strerror(errno) + ")");
+        w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, pngWriteError, pngWriteWarning);
+        if (w.png) w.info = png_create_info_struct(w.png);
+        if (!w.png || !w.info) std::snprintf(w.message, sizeof w.message, "out of memory");
+        else written = writeRows(w, pixels_.data(), width_, height_);
+        if (written && std::fflush(w.file) != 0) {
+            written = false;
+            std::snprintf(w.message, sizeof w.message, "%s", std::strerror(errno));
+        }
+        message = w.message;
+    }
+    if (!written) {
+        std::remove(path.c_str());
+        throw EngineError("cannot write PNG " + path + " (" + message + ")");
+    }
 }
 
 } // namespace engine

@@ -583,6 +583,36 @@ TEST(ImagePng, RoundTripKeepsEveryByte) {
     EXPECT_EQ(0, std::memcmp(back.data(), img.data(), img.byteSize()));
 }
 
+TEST(ImagePng, SnapshotWritesKeepEveryByteAndAreDeterministic) {
+    Image img(9, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x)
+            img.setPixel(x, y, {uint8_t(x * 28), uint8_t(y * 60), uint8_t(x ^ y), uint8_t(255 - x * 20)});
+    auto dir = std::filesystem::temp_directory_path();
+    auto a = dir / ("render_snap_a_" + std::to_string(::getpid()) + ".png");
+    auto b = dir / ("render_snap_b_" + std::to_string(::getpid()) + ".png");
+    img.saveSnapshotPNG(a.string());
+    img.saveSnapshotPNG(b.string());
+    Image back = Image::loadPNG(a.string());
+    ASSERT_EQ(back.width(), 9);
+    ASSERT_EQ(back.height(), 4);
+    EXPECT_EQ(0, std::memcmp(back.data(), img.data(), img.byteSize()));
+    auto bytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes(a), bytes(b));
+    std::filesystem::remove(a);
+    std::filesystem::remove(b);
+    const std::string unwritable = (dir / "render_no_such_dir" / "x.png").string();
+    try {
+        img.saveSnapshotPNG(unwritable);
+        ADD_FAILURE() << "no error for " << unwritable;
+    } catch (const EngineError& e) {
+        EXPECT_NE(std::string(e.what()).find(unwritable), std::string::npos) << e.what();
+    }
+}
+
 TEST(ImagePng, MissingOrUndecodableFilesRaiseEngineErrorNamingThem) {
     auto dir = std::filesystem::temp_directory_path();
     auto bad = dir / ("render_bad_" + std::to_string(::getpid()) + ".png");

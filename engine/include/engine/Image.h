@@ -30,6 +30,9 @@ public:
     // Same; `name` is used in the error message.
     static Image decodePNG(const uint8_t* bytes, size_t size, const std::string& name);
     void savePNG(const std::string& path) const;
+    // Same pixels, written fast (zlib level 1, no row filter): larger files, a fraction of the time.
+    // Deterministic: the same image gives the same bytes.
+    void saveSnapshotPNG(const std::string& path) const;
 
 private:
     int width_ = 0, height_ = 0;
