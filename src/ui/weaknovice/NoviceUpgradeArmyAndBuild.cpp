@@ -1,3 +1,5 @@
+// Army guide after the VIP gift: the VIP window, the barracks and swordsman upgrade loops, the drag, the tap rule.
+
 #include "ui/weaknovice/NoviceUpgradeArmyAndBuild.h"
 
 #include "native/Bridge.h"
