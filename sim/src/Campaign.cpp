@@ -52,10 +52,14 @@ const std::map<int, MapDef>& maps() {
     static const std::map<int, MapDef> all = [] {
         std::map<int, MapDef> m;
         for (const Row& r : rows()) m.emplace(r.map, campaignMap(r));
+        // The tutorial map in the views its guide sets: the first goblin low enough in the first view for the
+        // arrow drawn above it, the rescue (goblin and wounded captain) in the view over (723, 785), the elder in
+        // both, the third goblin in the view over (1365, 1004) and far enough from the map's right edge for the
+        // view that follows the hero there; no monster lies on the hero's straight walks between them.
         m.emplace(NativeGame::TUTORIAL_MAP,
                   MapDef{NativeGame::TUTORIAL_MAP,
-                         {{4000, {760, 760}}, {4001, {1000, 440}}, {4002, {1400, 980}}, {1008, {1600, 600}}},
-                         {{1001, {420, 620}}},
+                         {{4000, {760, 480}}, {4001, {900, 880}}, {4002, {1300, 980}}, {1008, {1030, 900}}},
+                         {{1001, {480, 660}}},
                          engine::Vec2(600, 600),
                          true});
         return m;

@@ -452,9 +452,10 @@ TEST_F(Sim, TappingARegisteredControlReachesTheNativeControl) {
     int battles = 0;
     native::layerHooks().onGameSceneEnter = [&](const engine::NodePtr&) { ++battles; };
     game.enterMap();
-    g_CppFun(F::MAP_SET_VIEW_POINT, 1000, 440, 0); // the monster is now in the middle of the window
     engine::NodePtr monster = game.monster(4001);
     ASSERT_TRUE(monster);
+    const engine::Vec2 home = monster->getPosition();
+    g_CppFun(F::MAP_SET_VIEW_POINT, home.x, home.y, 0); // the monster is now in the middle of the window
     // Drawn around its origin; active monsters wander a little about their places.
     EXPECT_NEAR(monster->convertToWorldSpace(engine::Vec2(0, 0)).x, 640, 15);
     EXPECT_EQ(monster->convertToWorldSpace(engine::Vec2(0, 0)).y, 400);
@@ -510,7 +511,8 @@ TEST_F(Sim, DisabledMapTapsAndMenusIgnoreTheirTaps) {
             SCOPED_TRACE(std::string(c.name) + (enabled ? " on" : " off"));
             if (c.mapScreen) game.enterMap();
             else game.enterMainCity();
-            g_CppFun(F::MAP_SET_VIEW_POINT, 1000, 440, 0); // monster 4001 in the window
+            if (engine::NodePtr m = game.monster(4001)) // monster 4001 in the middle of the window
+                g_CppFun(F::MAP_SET_VIEW_POINT, m->getPosition().x, m->getPosition().y, 0);
             if (c.id == F::MAIN_MENU_ENABLE) g_CppFun(c.id, game.mainSceneLayer(), enabled);
             else g_CppFun(c.id, enabled);
             engine::NodePtr control = c.control();
