@@ -165,7 +165,8 @@ void Director::renderFrame() {
 
 void Director::saveFrame(const std::string& pngPath) {
     renderFrame();
-    impl_->renderer.frameBuffer().saveSnapshotPNG(pngPath);
+    // The screen shows the colours; the alpha that blending leaves in the frame buffer is not saved.
+    impl_->renderer.frameBuffer().saveSnapshotPNG(pngPath, true);
 }
 
 EventDispatcher::Result Director::touchBegan(Vec2 p, int id) {

@@ -117,16 +117,18 @@ void pngWriteWarning(png_structp, png_const_charp) {}
 
 // Writes the RGBA rows; returns false with w.message set when libpng fails. No C++ object with a destructor
 // lives in this frame, so the error jump skips nothing.
-bool writeRows(PngWriter& w, const uint8_t* pixels, int width, int height) {
+bool writeRows(PngWriter& w, const uint8_t* pixels, int width, int height, bool opaque) {
     if (setjmp(png_jmpbuf(w.png))) return false;
     png_init_io(w.png, w.file);
-    png_set_IHDR(w.png, w.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(w.png, w.info, png_uint_32(width), png_uint_32(height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_sRGB(w.png, w.info, PNG_sRGB_INTENT_PERCEPTUAL);
     // Fast settings: snapshots are written often and read back rarely, so speed wins over size.
     png_set_compression_level(w.png, 1);
     png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(w.png, w.info);
+    if (opaque) png_set_filler(w.png, 0, PNG_FILLER_AFTER); // the rows' alpha bytes are left out
     const size_t stride = size_t(width) * 4;
     for (int y = 0; y < height; ++y) png_write_row(w.png, pixels + size_t(y) * stride);
     png_write_end(w.png, w.info);
@@ -145,7 +147,7 @@ void Image::savePNG(const std::string& path) const {
         throw EngineError("cannot write PNG " + path + " (" + png.img.message + ")");
 }
 
-void Image::saveSnapshotPNG(const std::string& path) const {
+void Image::saveSnapshotPNG(const std::string& path, bool opaque) const {
     if (empty()) throw EngineError("cannot save an empty image as PNG: " + path);
     bool written = false;
     std::string message;
@@ -156,7 +158,7 @@ void Image::saveSnapshotPNG(const std::string& path) const {
         w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, pngWriteError, pngWriteWarning);
         if (w.png) w.info = png_create_info_struct(w.png);
         if (!w.png || !w.info) std::snprintf(w.message, sizeof w.message, "out of memory");
-        else written = writeRows(w, pixels_.data(), width_, height_);
+        else written = writeRows(w, pixels_.data(), width_, height_, opaque);
         if (written && std::fflush(w.file) != 0) {
             written = false;
             std::snprintf(w.message, sizeof w.message, "%s", std::strerror(errno));

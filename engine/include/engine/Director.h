@@ -66,7 +66,7 @@ public:
     EventDispatcher& getEventDispatcher();
     Renderer& getRenderer();
 
-    // Draws the running scene now and saves the frame buffer as PNG.
+    // Draws the running scene now; saveFrame then saves the frame as the screen shows it (opaque).
     void renderFrame();
     void saveFrame(const std::string& pngPath);
 

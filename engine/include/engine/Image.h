@@ -31,8 +31,9 @@ public:
     static Image decodePNG(const uint8_t* bytes, size_t size, const std::string& name);
     void savePNG(const std::string& path) const;
     // Same pixels, written fast (zlib level 1, no row filter): larger files, a fraction of the time.
-    // Deterministic: the same image gives the same bytes.
-    void saveSnapshotPNG(const std::string& path) const;
+    // Deterministic: the same image gives the same bytes. `opaque` writes the colours alone: what a screen
+    // shows of a frame whose blending left its alpha below 255.
+    void saveSnapshotPNG(const std::string& path, bool opaque = false) const;
 
 private:
     int width_ = 0, height_ = 0;
