@@ -11,8 +11,9 @@ using protocol::WireType;
 namespace {
 
 void onListResponse(native::Packet& p) {
-    // The version is taken before the entries are read.
-    ChargeRank::_vsn = p.readUShort();
+    // Read whole before anything is stored: a reply that fails part-way keeps the held version and list
+    // together, so the next request still names the list that is held.
+    const uint16_t vsn = p.readUShort();
     std::vector<chargeRank::chargeRankInfo> list = p.readList([](native::Packet& p) {
         chargeRank::chargeRankInfo e;
         e.rank = p.readUInt();
@@ -29,6 +30,7 @@ void onListResponse(native::Packet& p) {
         });
         return e;
     });
+    ChargeRank::_vsn = vsn;
     ChargeRank::_chargeRankInfos = std::move(list);
     ChargeRank::evtChargeRankInfosUpdate.trigger();
 }

@@ -26,13 +26,10 @@ void onUpdateStep(native::Packet& p) {
 }
 
 void onUpdateFlag(native::Packet& p) {
-    int i = 0;
-    p.readList([&i](native::Packet& p) {
-        // A mask byte missing from the packet raises here; the bytes before it stay applied.
-        const uint8_t mask = p.readByte();
-        for (int j = 0; j < 8; ++j) Novice::flags[8 * i + j] = (mask >> j) & 1;
-        ++i;
-    });
+    // Every mask byte is read before any flag is set: a packet cut short changes nothing.
+    const std::vector<uint8_t> masks = p.readList([](native::Packet& p) { return p.readByte(); });
+    for (size_t i = 0; i < masks.size(); ++i)
+        for (int j = 0; j < 8; ++j) Novice::flags[static_cast<int>(8 * i) + j] = (masks[i] >> j) & 1;
     if (Character::info.level > Novice::kAutoFightLevel &&
         !Novice::checkWeakNovice(Novice::WeakNoviceType::AUTO_FIGHT)) {
         Novice::completeWeakNovice(Novice::WeakNoviceType::AUTO_FIGHT);

@@ -86,6 +86,33 @@ TEST_F(ModelScenario, ListReplyReplacesTheListInWireOrder) {
     EXPECT_EQ(fired, 3);
 }
 
+// A list reply whose count claims more entries than follow is an error and stores nothing: the held version
+// and list stay together, and the next request names the list that is held.
+TEST_F(ModelScenario, ListReplyCutShortKeepsTheHeldVersionAndList) {
+    connectAndLogin();
+    int fired = 0;
+    ChargeRank::evtChargeRankInfosUpdate.attachRaw([&] { ++fired; });
+    ChargeRank::refreshChargeRankInfos();
+    waitUntil("fired == 2", [&] { return fired == 2; });
+    const uint16_t vsn = ChargeRank::_vsn;
+    const auto held = ChargeRank::getChargeRankInfos().size();
+    ASSERT_GT(held, 0u);
+
+    // Three entries claimed, one sent.
+    const protocol::Body cut{{WireType::USHORT, vsn + 5}, {WireType::USHORT, 3},   {WireType::UINT, 1u},
+                             {WireType::UINT, 900u},      {WireType::UINT, 2u},    {WireType::UINT, 10001u},
+                             {WireType::STRING, "one"},   {WireType::BOOL, false}, {WireType::USHORT, 0}};
+    pushToClient(protocol::SC_CHARGE_RANK_LIST_RESPONSE, cut);
+    barrier();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(ChargeRank::_vsn, vsn);
+    EXPECT_EQ(ChargeRank::getChargeRankInfos().size(), held);
+    driver->clearTrace();
+    ChargeRank::refreshChargeRankInfos();
+    EXPECT_EQ(trace().back(), "send CS_CHARGE_RANK_LIST(" + std::to_string(vsn) + ")");
+}
+
 TEST_F(ModelScenario, OwnAmountReplyChangesTheAmountAloneAndFiresTheSameEvent) {
     connectAndLogin();
     ChargeRank::refreshChargeRankInfos();

@@ -122,7 +122,8 @@ TEST_F(NoviceScenario, FlagPacketAboveLevel26MarksAutoFightDone) {
     }
 }
 
-TEST_F(NoviceScenario, ShortFlagPacketReachesTheErrorHandlerAndLaterPacketsStillApply) {
+// A flag packet cut short is an error and sets no flag, also none of the bytes that arrived.
+TEST_F(NoviceScenario, ShortFlagPacketReachesTheErrorHandlerSetsNothingAndLaterPacketsStillApply) {
     connectAtLevel(std::nullopt);
     // Size 3 but one mask byte only.
     protocol::Body shortFlags;
@@ -133,8 +134,8 @@ TEST_F(NoviceScenario, ShortFlagPacketReachesTheErrorHandlerAndLaterPacketsStill
     barrier();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("SC_GUIDE_UPDATE_FLAG"), std::string::npos) << errors[0];
-    EXPECT_TRUE(Novice::checkWeakNovice(0));
-    EXPECT_TRUE(Novice::checkWeakNovice(1));
+    EXPECT_FALSE(Novice::checkWeakNovice(0));
+    EXPECT_FALSE(Novice::checkWeakNovice(1));
     EXPECT_EQ(Novice::currStep, ForceNoviceType::RESCUE);
 }
 
