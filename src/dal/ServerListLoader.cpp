@@ -104,7 +104,13 @@ void ServerListLoader::selectArea(const AreaInfo& area) {
     const int recent1 = ud->getIntegerForKey(kRecentArea1);
     if (recent1 != area.id) ud->setIntegerForKey(kRecentArea2, recent1);
     ud->setIntegerForKey(kRecentArea1, area.id);
-    ud->flush();
+    // A save that cannot be written does not stop the selection: the values stay held for the next save and
+    // the file keeps what it had.
+    try {
+        ud->flush();
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("arealist: recent areas not saved: ") + e.what());
+    }
     evtSelectArea.trigger(area);
 }
 

@@ -189,6 +189,31 @@ TEST_F(AreaListScenario, SelectingAreasKeepsTheTwoMostRecentInTheUserDefaults) {
     EXPECT_EQ(recent[0].id, 5);
 }
 
+// A selection whose save fails still fires its event; the failure is logged and the file keeps what it held.
+TEST_F(AreaListScenario, ASelectionWhoseSaveFailsStillFiresAndIsLogged) {
+    server->setAreaListDocument(kDoc);
+    fetch();
+    std::vector<int> selected;
+    ServerListLoader::evtSelectArea.attachRaw([&](const AreaInfo& a) { selected.push_back(a.id); });
+    ServerListLoader::selectArea(*ServerListLoader::getAreaInfoById(6));
+    auto* files = engine::FileUtils::getInstance();
+    const std::string saved = files->getWritablePath() + "UserDefault.txt";
+    const auto before = files->getStringFromFile(saved);
+    ASSERT_TRUE(before.has_value());
+
+    files->setWritablePath(saved + "/"); // a folder inside a file: the next save cannot be written
+    engine::Log::clearCaptured();
+    ServerListLoader::selectArea(*ServerListLoader::getAreaInfoById(9));
+    EXPECT_EQ(selected, (std::vector<int>{6, 9}));
+    EXPECT_EQ(ServerListLoader::selectAreaId, 9);
+    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("recentArea1"), 9);
+    std::size_t lines = 0;
+    for (const auto& l : engine::Log::captured()) lines += l.find("recent areas not saved") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(files->getStringFromFile(saved), before);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST(AreaListParse, NoRootOrEmptyRootGivesNoGroups) {
     auto groups = ServerListLoader::parse("<list/>");
     ASSERT_TRUE(groups.has_value());
