@@ -8,6 +8,8 @@
 #include "dal/ServerTimer.h"
 #include "dal/Spell.h"
 
+#include <limits>
+
 using protocol::WireType;
 
 TEST_F(ModelScenario, CharacterUpdateFillsTheRecordAndFiresUpdate) {
@@ -260,4 +262,19 @@ TEST_F(ModelScenario, ServerClockEstimatesFromTheLastSync) {
     pushToClient(protocol::SC_TIME_SYNC, server::packets::timeSync(0, 0, 0));
     barrier();
     EXPECT_EQ(ServerTimer::getTimeStamp(), 0);
+}
+
+// A server time that the local clock cannot advance without passing the 64-bit range is an error, like the
+// raid and ranking times: the sync stores nothing and the estimate goes on from the last good one.
+TEST_F(ModelScenario, ServerClockSyncBeyondTheRangeIsAnErrorAndChangesNothing) {
+    connect();
+    pushToClient(protocol::SC_TIME_SYNC, server::packets::timeSync(5000, -3, 0));
+    barrier();
+    localClock += 100;
+    pushToClient(protocol::SC_TIME_SYNC, server::packets::timeSync(std::numeric_limits<int64_t>::max() - 10, 2, 1));
+    barrier();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("SC_TIME_SYNC"), std::string::npos) << errors[0];
+    EXPECT_EQ(ServerTimer::timezone, -3);
+    EXPECT_EQ(ServerTimer::getTimeStamp(), 5100);
 }
