@@ -1,7 +1,7 @@
 // Phase: guide requests after the forced tutorial. Before the login the player is set at the tutorial's end
-// with the guild card's flag held by the server; then, in the main city, the native game queues four guide
-// requests: a card without follow-up, a card whose flag the server holds, a type without a branch and a
-// guide type whose class is not registered yet. The driver taps each card it finds; the log lists every
+// with the guild card's flag held by the server; then, in the main city, the native game queues three guide
+// requests: a card without follow-up, a card whose flag the server holds and a type without a branch.
+// The driver taps each card it finds; the log lists every
 // finish report.
 #include "Demo.h"
 
@@ -24,7 +24,6 @@ const Request kRequests[] = {
     {static_cast<int>(Novice::WeakNoviceType::WORKSHOP_OPEN), "workshop card, no follow-up"},
     {static_cast<int>(Novice::WeakNoviceType::GUILD_OPEN), "guild card, flag held by the server"},
     {static_cast<int>(Novice::WeakNoviceType::GUILD_DONATE), "guild donation, no branch"},
-    {static_cast<int>(Novice::WeakNoviceType::ARMY_UPGRADE), "army upgrade, class not registered yet"},
 };
 
 bool queueIdle(sim::NativeGame& game) {

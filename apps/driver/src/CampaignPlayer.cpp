@@ -73,6 +73,11 @@ void CampaignPlayer::playMap(int mapId) {
     }
     for (int id : order) {
         engine::NodePtr monster = game_.monster(id);
+        // A player who took the forced tutorial in this game has already beaten the tutorial map's goblins.
+        if (!monster && mapId == sim::NativeGame::TUTORIAL_MAP) {
+            driver_.note("monster " + std::to_string(id) + " already beaten");
+            continue;
+        }
         if (!monster) throw DriverError("campaign player: " + map + " holds no monster " + std::to_string(id));
         if (mapId == sim::NativeGame::TUTORIAL_MAP || id == unnamedMonster(mapId)) {
             driver_.note("walk to " + std::to_string(id));
