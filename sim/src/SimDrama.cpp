@@ -84,6 +84,7 @@ void NativeGame::showDramaBox() {
     s_->scene->addChild(box); // z 0, opened last: above what was open before
     s_->dramaLayer = box;
     s_->dramaBox = panel;
+    registerNoviceNode("SIM_DRAMA_BOX", panel); // tapped by this name where a step waits on the dialogue
 }
 
 void NativeGame::endDrama() {

@@ -213,17 +213,26 @@ void Driver::tapAt(engine::Vec2 windowPoint) {
     engine::Director::getInstance()->tap(windowPoint);
 }
 
-void Driver::tapHighlightedTarget() {
+std::optional<std::pair<const char*, Target>> Driver::highlightedTarget() const {
     engine::NodePtr scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) throw DriverError("tap the highlighted target: no running scene");
-    for (const auto& row : targetFinders()) {
-        if (std::optional<Target> target = row.find(scene)) {
-            record(TraceKind::ACTION, "tap " + target->what);
-            engine::Director::getInstance()->tap(target->point);
-            return;
-        }
+    if (!scene) return std::nullopt;
+    for (const auto& row : targetFinders())
+        if (std::optional<Target> target = row.find(game_, scene)) return std::make_pair(row.name, *target);
+    return std::nullopt;
+}
+
+void Driver::tapHighlightedTarget() {
+    if (!engine::Director::getInstance()->getRunningScene())
+        throw DriverError("tap the highlighted target: no running scene");
+    auto found = highlightedTarget();
+    if (!found) throw DriverError("tap the highlighted target: no highlighted target on the screen");
+    const Target& target = found->second;
+    if (!target.control.empty()) {
+        tap(target.control);
+        return;
     }
-    throw DriverError("tap the highlighted target: no highlighted target on the screen");
+    record(TraceKind::ACTION, "tap " + target.what);
+    engine::Director::getInstance()->tap(target.point);
 }
 
 void Driver::drag(engine::Vec2 from, engine::Vec2 to, int moves) {

@@ -2,8 +2,6 @@
 
 #include "sim/NativeGame.h"
 
-#include "engine/Director.h"
-
 #include <string>
 
 namespace driver {
@@ -12,12 +10,9 @@ bool guideRequestOpen(sim::NativeGame& game) {
     return game.messageQueue().hasOpenRequest() || game.messageQueue().isHeld();
 }
 
-const char* highlightedTargetKind() {
-    engine::NodePtr scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return "";
-    for (const auto& row : targetFinders())
-        if (row.find(scene)) return row.name;
-    return "";
+const char* highlightedTargetKind(const Driver& d) {
+    auto found = d.highlightedTarget();
+    return found ? found->first : "";
 }
 
 namespace {
@@ -30,7 +25,7 @@ engine::Vec2 middle(const engine::NodePtr& n) {
 // An action of its own where a guide waits for one: the melt's confirmation, the star drag.
 std::function<void()> specialAction(Driver& d) {
     sim::NativeGame& game = d.game();
-    const bool target = *highlightedTargetKind() != '\0';
+    const bool target = *highlightedTargetKind(d) != '\0';
     engine::NodePtr confirm = game.windowControl(WindowsType::WINDOWS_SUBJECT, "confirmMelt");
     if (confirm && confirm->isRunning() && !target) return [&d, confirm] { d.tap(confirm); };
     engine::NodePtr first = game.findNoviceNode("NOVICE_HOROSCOPE_STAR_ITEM_0_0");
@@ -46,13 +41,13 @@ void walkGuideRequest(Driver& d, const std::function<void()>& beforeAct, const s
     bool cardTapped = false;
     for (int i = 0; i < 80 && guideRequestOpen(game); ++i) {
         d.waitUntil("a guide target or the guide's end",
-                    [&] { return !guideRequestOpen(game) || *highlightedTargetKind() != '\0' || specialAction(d); });
+                    [&] { return !guideRequestOpen(game) || *highlightedTargetKind(d) != '\0' || specialAction(d); });
         if (!guideRequestOpen(game)) break;
         if (stopBefore && stopBefore()) return;
         if (beforeAct) beforeAct();
         if (auto act = specialAction(d)) {
             act();
-        } else if (std::string(highlightedTargetKind()) == "function-open card") {
+        } else if (std::string(highlightedTargetKind(d)) == "function-open card") {
             // The card takes one tap; then its icon flies and bursts before the follow-up starts.
             if (cardTapped) d.advance(0.25);
             else d.tapHighlightedTarget();

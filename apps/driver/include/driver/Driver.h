@@ -23,6 +23,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -42,18 +43,23 @@ public:
 
 enum class TraceKind { ACTION, BRIDGE, HOOK, SEND, RECEIVE, NOTE };
 
-// Where "tap the highlighted target" taps: a window point and what it is, for the trace.
+// Where "tap the highlighted target" taps: a window point and what it is, for the trace; or, for a step that
+// waits on the native game, the control registered under `control`, tapped by that name.
 struct Target {
     engine::Vec2 point;
     std::string what;
+    std::string control;
 };
 // One way to find the target the screen points the player at; none when it sees no such target.
-using TargetFinder = std::function<std::optional<Target>(const engine::NodePtr& runningScene)>;
+using TargetFinder = std::function<std::optional<Target>(sim::NativeGame& game, const engine::NodePtr& runningScene)>;
 struct TargetFinderRow {
     const char* name;
     TargetFinder find;
 };
-// The finders the driver asks, in order, for the highlighted target (apps/driver/src/TargetFinders.cpp).
+// The finders the driver asks, in order, for the highlighted target (apps/driver/src/TargetFinders.cpp): the
+// topmost highlight rectangle; else the ring of a step without one (the marked monster); else the dialogue
+// line or the function-open card; else a bubble-only step or one that drew nothing; else the step's native
+// action by its registered name (the quest notice, the nickname dialog's OK, the city travel, the dialogue box).
 const std::vector<TargetFinderRow>& targetFinders();
 
 // Readable form of a packet body; the login packet's token shows as "***".
@@ -100,6 +106,8 @@ public:
     void tapAt(engine::Vec2 windowPoint);
     // Asks the target finders in order and taps the first target found; throws DriverError when none finds one.
     void tapHighlightedTarget();
+    // The target the finders would tap now, and the name of the row that found it; none when none finds one.
+    std::optional<std::pair<const char*, Target>> highlightedTarget() const;
     // Touch down at `from`, `moves` moves with a frame after each, up at `to`.
     void drag(engine::Vec2 from, engine::Vec2 to, int moves = 8);
     // Taps the field (which attaches the keyboard to it) and types the text.

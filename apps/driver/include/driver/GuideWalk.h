@@ -17,6 +17,6 @@ void walkGuideRequest(Driver& d, const std::function<void()>& beforeAct = {},
 // True while the native queue is held or waits for a guide request's finish report.
 bool guideRequestOpen(sim::NativeGame& game);
 // The name of the first target finder that finds a target on the running scene, or "".
-const char* highlightedTargetKind();
+const char* highlightedTargetKind(const Driver& d);
 
 } // namespace driver

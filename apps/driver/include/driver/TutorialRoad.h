@@ -1,7 +1,6 @@
-// A player of the forced tutorial, shared by tests and guide-demo: each move taps what the screen asks for,
-// in this order: a quest notice's hand-in button, the nickname dialog's OK, the dialogue line, the
-// function-open card or the topmost highlight rectangle, the marked monster of the first battle (a ring with no
-// rectangle), and the travel control when the city waits. It waits 0.3 s of the driven clock before each tap.
+// A player of the forced tutorial, shared by tests and guide-demo: each move taps what the driver's finder
+// table finds (the topmost highlight rectangle, the ring of a step without one, the dialogue line or the card,
+// else the step's native action by its registered name). It waits 0.3 s of the driven clock before each tap.
 #pragma once
 
 #include "driver/Driver.h"
