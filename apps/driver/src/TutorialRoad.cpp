@@ -27,6 +27,8 @@ void playTutorial(Driver& d, sim::NativeGame& game, const std::function<bool()>&
         if (stop && stop()) return;
         d.advance(kPause);
         if (afterMove) afterMove();
+        // A step can begin within the pause, and the tap below would end it (a quest notice, the nickname).
+        if (stop && stop()) return;
         if (tutorialMove(d, game, before)) {
             waited = 0;
             d.advance(0.2);
