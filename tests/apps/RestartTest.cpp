@@ -3,6 +3,8 @@
 // a second guide-demo process logs the same player in, starts at the step the server held and plays to END; a
 // third finds the server at END. The server holds the stopped step, except at UPGRADE_EXCHEQUER: the end of
 // BECOME_THANE is not sent, so a stop there before the council guide's fourth target resumes at BECOME_THANE.
+#include "driver/TutorialRoad.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,30 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const char* const kStepNames[] = {"",
-                                  "FIRST_CAMPAIGN",
-                                  "FIRST_BATTLE",
-                                  "FIRST_FIGHT_TASK_COMMIT",
-                                  "RESCUE",
-                                  "RESCUE_BATTLE",
-                                  "RESCUE_BATTLE_TASK_COMMIT",
-                                  "WOUNDED_DRAMA",
-                                  "SET_NICKNAME",
-                                  "PICKUP_WEAPON_DRAMA",
-                                  "PICKUP_WEAPON",
-                                  "EQUIP_WEAPON",
-                                  "THIRD_BATTLE",
-                                  "THIRD_BATTLE_COMMIT_TASK",
-                                  "BECOME_THANE",
-                                  "UPGRADE_EXCHEQUER",
-                                  "UPGRADE_EXCHEQUER_COMMIT_TASK",
-                                  "UPGRADE_BARRACK",
-                                  "UPGRADE_BARRACK_COMMIT_TASK",
-                                  "FORMATION",
-                                  "CAMPAIGN_SELECT",
-                                  "CAMPAIGN_SELECT_COMMIT_TASK",
-                                  "UPGRADE_SKILL",
-                                  "END"};
+const char* stepName(int step) { return driver::forcedStepName(step); }
+
 constexpr int kEnd = 23;
 constexpr int kPickUpWeapon = 10;
 constexpr int kBecomeThane = 14;
@@ -156,7 +136,7 @@ struct Restart : ::testing::TestWithParam<int> {
                                          "restarter",
                                          "--phase",
                                          "forced tutorial"};
-        if (stopAt) args.insert(args.end(), {"--stop-at", kStepNames[*stopAt]});
+        if (stopAt) args.insert(args.end(), {"--stop-at", stepName(*stopAt)});
         Child game(args, dir / (run + ".txt"));
         EXPECT_TRUE(game.started());
         const std::optional<int> code = game.wait(120s);
@@ -175,8 +155,7 @@ TEST_P(Restart, ANewGameProcessResumesAtTheServerHeldStepAndReachesTheEnd) {
     const int stop = GetParam();
     const std::string first = play("first", stop);
     EXPECT_EQ(loggedInAt(first), 1) << first;
-    EXPECT_NE(first.find("stopped at step " + std::to_string(stop) + " " + kStepNames[stop]), std::string::npos)
-        << first;
+    EXPECT_NE(first.find("stopped at step " + std::to_string(stop) + " " + stepName(stop)), std::string::npos) << first;
 
     const int held = stop == kUpgradeExchequer ? kBecomeThane : stop;
     const std::string second = play("second", std::nullopt);
@@ -194,7 +173,7 @@ TEST_P(Restart, ANewGameProcessResumesAtTheServerHeldStepAndReachesTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, Restart, ::testing::Range(1, kEnd), [](const ::testing::TestParamInfo<int>& info) {
-    return std::to_string(info.param) + "_" + kStepNames[info.param];
+    return std::to_string(info.param) + "_" + stepName(info.param);
 });
 
 } // namespace
