@@ -456,7 +456,8 @@ void NativeGame::openBuildingMenu(protocol::BuildingType type) {
     // Above the building's middle; a tap on either button closes the pop-up.
     const engine::Size& bs = b->getContentSize();
     engine::Vec2 world = b->convertToWorldSpace(engine::Vec2(bs.width / 2 - 100, bs.height * 0.7f));
-    menu->setPosition(s_->mainLayer->convertToNodeSpace(world));
+    // On the city map, above the buildings and below what the layer attaches to the main scene node.
+    menu->setPosition(s_->cityMap->convertToNodeSpace(world));
     int t = protocol::toWire(type);
     auto closeMenu = [this] {
         if (s_->buildingMenu) s_->buildingMenu->removeFromParent();
@@ -474,7 +475,7 @@ void NativeGame::openBuildingMenu(protocol::BuildingType type) {
     });
     enter->setPosition(105, 10);
     menu->addChild(enter);
-    s_->mainLayer->addChild(menu);
+    s_->cityMap->addChild(menu);
     s_->buildingMenu = menu;
     s_->menuBuilding = t;
     registerNoviceNode("NOVICE_MAIN_CITY_BUIDING_UPGRADE", upgrade);

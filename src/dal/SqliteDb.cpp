@@ -1,6 +1,8 @@
 // SQLite wrappers: opening, plain statements, prepared statements and their rows.
 #include "dal/SqliteDb.h"
 
+#include "engine/Error.h"
+
 #include <sqlite3.h>
 
 #include <limits>
@@ -24,22 +26,18 @@ SqliteDatabase::~SqliteDatabase() {
     }
 }
 
-SqliteDatabase::SqliteDatabase(const std::string& path, bool create, const std::string& text) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        if (db_) {
-            sqlite3_close_v2(std::exchange(db_, nullptr));
-        }
-        throw SqliteError(text, reason);
-    }
-}
-
 std::optional<SqliteDatabase> SqliteDatabase::open(const std::string& path, bool create, std::string& reason) {
-    std::optional<SqliteDatabase> db;
-    sqliteCarryOn(reason, [&] { db.emplace(path, create, "open database fail"); });
-    return db;
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        if (db) {
+            sqlite3_close_v2(db);
+        }
+        return std::nullopt;
+    }
+    return SqliteDatabase(db);
 }
 
 bool SqliteDatabase::hasTable(const char* name) const {
@@ -47,18 +45,15 @@ bool SqliteDatabase::hasTable(const char* name) const {
            SQLITE_OK;
 }
 
-void SqliteDatabase::run(const char* sql, const std::string& text) {
+bool SqliteDatabase::exec(const char* sql, std::string& reason) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const std::string reason = err ? err : sqlite3_errstr(rc);
+        reason = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
-        throw SqliteError(text, reason);
+        return false;
     }
-}
-
-bool SqliteDatabase::exec(const char* sql, std::string& reason) {
-    return sqliteCarryOn(reason, [&] { run(sql, "exec fail: "); });
+    return true;
 }
 
 SqliteStatement SqliteDatabase::prepare(std::string_view sql, const std::string& context) {
@@ -69,7 +64,7 @@ SqliteStatement SqliteDatabase::prepare(std::string_view sql, const std::string&
         if (stmt) {
             sqlite3_finalize(stmt);
         }
-        throw SqliteError(context + ": ", why);
+        throw engine::TracedError(context + ": " + why);
     }
     return SqliteStatement(db_, stmt, context);
 }
@@ -99,11 +94,11 @@ SqliteStatement::~SqliteStatement() {
 
 void SqliteStatement::bindText(int index, std::string_view value) {
     if (value.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        throw SqliteError(context_ + ": ", "value too large");
+        throw engine::TracedError(context_ + ": value too large");
     }
     const int rc = sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) {
-        throw SqliteError(context_ + ": ", sqlite3_errmsg(db_));
+        throw engine::TracedError(context_ + ": " + sqlite3_errmsg(db_));
     }
 }
 
@@ -115,7 +110,7 @@ bool SqliteStatement::step() {
     if (rc == SQLITE_DONE) {
         return false;
     }
-    throw SqliteError(context_ + ": ", sqlite3_errmsg(db_));
+    throw engine::TracedError(context_ + ": " + sqlite3_errmsg(db_));
 }
 
 std::string SqliteStatement::columnText(int col) const { return std::string(columnView(col)); }

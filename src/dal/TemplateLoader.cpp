@@ -56,18 +56,21 @@ void TemplateLoader::openDatabase() {
     if (db) {
         return;
     }
-    db.emplace(databasePath(), true, "open database fail");
+    std::string reason;
+    db = SqliteDatabase::open(databasePath(), true, reason);
+    if (!db) {
+        throw engine::TracedError("open database fail" + reason);
+    }
 }
 
 void TemplateLoader::initDatabase() {
     openDatabase();
-    try {
-        TemplateStore::ensureTable(*state().db, "init database fail");
-    } catch (const SqliteError&) {
+    std::string reason;
+    if (!TemplateStore::createTable(*state().db, reason)) {
         // The file is no usable database. A kept handle would go on serving its cached pages, so a good file
         // put in its place would fail until a restart: this failure alone closes the handle.
         closeDatabase();
-        throw;
+        throw engine::TracedError("init database fail" + reason);
     }
 }
 

@@ -3,18 +3,14 @@
 
 #include "engine/Error.h"
 
-void TemplateStore::ensureTable(SqliteDatabase& db, const std::string& text) {
+bool TemplateStore::createTable(SqliteDatabase& db, std::string& reason) {
     // The check reads the schema only; the creation compiles a statement that then does nothing.
     if (db.hasTable("templates")) {
-        return;
+        return true;
     }
-    db.run("CREATE TABLE IF NOT EXISTS templates (name TEXT NOT NULL PRIMARY KEY, hash TEXT NOT NULL, "
-           "luaCode TEXT NOT NULL)",
-           text);
-}
-
-bool TemplateStore::createTable(SqliteDatabase& db, std::string& reason) {
-    return sqliteCarryOn(reason, [&] { ensureTable(db, "init database fail"); });
+    return db.exec("CREATE TABLE IF NOT EXISTS templates (name TEXT NOT NULL PRIMARY KEY, hash TEXT NOT NULL, "
+                   "luaCode TEXT NOT NULL)",
+                   reason);
 }
 
 std::string TemplateStore::selectText(SqliteDatabase& db, std::string_view name) {

@@ -93,17 +93,32 @@ NoviceGuiderPtr addBubble(const engine::NodePtr& parent, NoviceGuider::DIRECTION
 
 void StepClock::after(engine::Node& guide, float delay, std::function<void()> fn) {
     const std::uint64_t mine = ++generation_;
+    release();
     std::weak_ptr<engine::Node> weak = guide.shared_from_this();
     auto run = [this, weak, mine, fn = std::move(fn)](float) {
         auto g = weak.lock();
         if (!g || mine != generation_) return;
+        release();
         fn();
     };
     if (delay <= 0) {
         run(0);
         return;
     }
+    claimed_ = weak;
+    restoreZ_ = guide.getGlobalZOrder();
+    guide.setGlobalZOrder(CLAIM_Z);
     guide.scheduleOnce(std::move(run), delay);
+}
+
+void StepClock::cancel() {
+    ++generation_;
+    release();
+}
+
+void StepClock::release() {
+    if (auto g = claimed_.lock()) g->setGlobalZOrder(restoreZ_);
+    claimed_.reset();
 }
 
 void moveToTop(engine::Node& guide) {

@@ -55,14 +55,22 @@ NoviceCirclePtr addCircle(const engine::NodePtr& parent, NoviceCircle::CircleTyp
 NoviceGuiderPtr addBubble(const engine::NodePtr& parent, NoviceGuider::DIRECTION dir, const std::string& key);
 
 // The step delays of a forced-step guide, bound to the guide: a pending delay does nothing once the guide
-// is gone, has ended (cancel) or has moved on to another step (a newer delay or cancel).
+// is gone, has ended (cancel) or has moved on to another step (a newer delay or cancel). While a delay is
+// pending the guide is offered every touch first (its listener claims them), even under a window that the
+// step's tap opened above it.
 class StepClock {
 public:
+    static constexpr float CLAIM_Z = 10000;
+
     void after(engine::Node& guide, float delay, std::function<void()> fn);
-    void cancel() { ++generation_; }
+    void cancel();
 
 private:
+    void release();
+
     std::uint64_t generation_ = 0;
+    std::weak_ptr<engine::Node> claimed_;
+    float restoreZ_ = 0;
 };
 
 // Moves a guide to the top of the running scene, keeping its listener and pending delays.

@@ -231,14 +231,15 @@ void MapNovice::playDrama(int dramaId) {
     dramaLayer->setTouchCallback([weak](int index) {
         auto self = std::static_pointer_cast<MapNovice>(weak.lock());
         if (!self || !forced::at(Step::WOUNDED_DRAMA) || index != 2 || !self->dramaLayer) return;
-        self->dramaLayer->pause();
         engine::NodePtr hero = forced::shownNode(
             g_CppFun(F::MAP_GET_HERO, self->getParent() ? self->getParent()->shared_from_this() : nullptr));
         engine::NodePtr captain = forced::shownNode(g_CppFun(F::MAP_FIND_MONSTER, CAPTAIN));
+        // Nobody to revive: the dialogue goes on with this tap, unpaused (a pause resumed here would let the
+        // tap show a second line and skip line 3).
+        if (!hero && !captain) return;
+        self->dramaLayer->pause();
         if (hero) self->addEffect(hero);
         if (captain) self->addEffect(captain);
-        // Nobody to revive: the dialogue goes on at once.
-        if (!hero && !captain) self->dramaLayer->resume();
     });
     addChild(dramaLayer);
     forced::noteMark("MapNovice", "playDrama", "dialogue " + std::to_string(dramaId));
