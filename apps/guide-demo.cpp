@@ -3,10 +3,12 @@
 // walks the game's screens, binds the server link, logs in, prints the data models' state after the connect.
 // It writes a log, the driver's trace of what crossed the boundary, and PNG snapshots.
 //
-//   guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP]
+//   guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP] [--phase NAME]...
 //
 // --server plays the forced tutorial against a front server already running (the front-server program) and
 // ends after it; --stop-at leaves the game at that forced step, which the server keeps for the next run.
+// --phase runs only the phases named (each --phase adds one; they run in the table's order), e.g.
+// --phase "forced tutorial" for the tutorial alone.
 //
 // The login token is read from GUIDE_DEMO_TOKEN (a development default otherwise) and is never printed.
 #include "Main.h"
@@ -22,6 +24,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -31,6 +34,12 @@
 
 namespace {
 
+[[noreturn]] void usage() {
+    std::cerr
+        << "usage: guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP] [--phase NAME]...\n";
+    std::exit(2);
+}
+
 demo::Options parseArgs(int argc, char** argv) {
     demo::Options o;
     for (int i = 1; i < argc; ++i) {
@@ -39,8 +48,15 @@ demo::Options parseArgs(int argc, char** argv) {
         else if (a == "--user" && i + 1 < argc) o.user = argv[++i];
         else if (a == "--server" && i + 1 < argc) o.server = argv[++i];
         else if (a == "--stop-at" && i + 1 < argc) o.stopAt = argv[++i];
-        else {
-            std::cerr << "usage: guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP]\n";
+        else if (a == "--phase" && i + 1 < argc) o.phases.push_back(argv[++i]);
+        else usage();
+    }
+    for (const std::string& name : o.phases) {
+        const auto& rows = demo::phases();
+        if (std::none_of(rows.begin(), rows.end(), [&](const demo::Phase& p) { return name == p.name; })) {
+            std::cerr << "guide-demo: no phase \"" << name << "\"; the phases are:";
+            for (const demo::Phase& p : rows) std::cerr << " \"" << p.name << "\"";
+            std::cerr << "\n";
             std::exit(2);
         }
     }
@@ -86,6 +102,8 @@ int main(int argc, char** argv) {
                     }};
     int status = 0;
     for (const demo::Phase& phase : demo::phases()) {
+        if (!opts.phases.empty() && std::find(opts.phases.begin(), opts.phases.end(), phase.name) == opts.phases.end())
+            continue;
         try {
             phase.run(demo);
             if (demo.stopped) break;

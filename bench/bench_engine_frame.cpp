@@ -1,6 +1,8 @@
 // Frame cost of the software renderer: a 960x640 frame made of a window-size textured quad and 200 sprites
 // (alpha-blended, some rotated, scaled or tinted), against a plain memcpy of the frame buffer. The ratio
-// of the two, measured in the same run, is printed at the end.
+// of the two, measured in the same run, is printed at the end. Both frames report their heap allocations.
+#include "CountingAllocator.h"
+
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
@@ -87,11 +89,13 @@ void BM_Frame960x640With200Sprites(benchmark::State& state) {
     Scene& sc = scene();
     Renderer r;
     r.resize(W, H);
+    const size_t before = g_allocations.load();
     for (auto _ : state) {
         for (const auto& q : sc.quads) r.drawTexturedQuad(q);
         benchmark::DoNotOptimize(r.frameBuffer().data());
         benchmark::ClobberMemory();
     }
+    state.counters["allocs/frame"] = double(g_allocations.load() - before) / double(state.iterations());
 }
 BENCHMARK(BM_Frame960x640With200Sprites);
 
@@ -120,11 +124,14 @@ void BM_SceneFrame960x640With200Sprites(benchmark::State& state) {
         root->addChild(s);
     }
     director->runWithScene(root);
+    director->renderFrame(); // the first frame sizes the draw queue
+    const size_t before = g_allocations.load();
     for (auto _ : state) {
         director->renderFrame();
         benchmark::DoNotOptimize(director->getRenderer().frameBuffer().data());
         benchmark::ClobberMemory();
     }
+    state.counters["allocs/frame"] = double(g_allocations.load() - before) / double(state.iterations());
     Director::reset();
 }
 BENCHMARK(BM_SceneFrame960x640With200Sprites);

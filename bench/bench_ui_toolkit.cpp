@@ -10,16 +10,14 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
-
-std::map<std::string, double> g_nsPerIter;
 
 engine::TexturePtr cardTexture() {
     static engine::TexturePtr tex = [] {
@@ -81,24 +79,18 @@ BENCHMARK(BM_DrawCardGrey);
 BENCHMARK(BM_DrawCardHighlight);
 BENCHMARK(BM_DrawCardOutline);
 
-struct Reporter : benchmark::ConsoleReporter {
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) g_nsPerIter[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter; // medians when repetitions are asked for
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double standard = g_nsPerIter["BM_DrawCardStandard"];
+    const auto standard = reporter.time("BM_DrawCardStandard");
     for (auto [name, label] : {std::pair{"BM_DrawCardGrey", "grey"}, std::pair{"BM_DrawCardHighlight", "highlight"},
                                std::pair{"BM_DrawCardOutline", "outline"}}) {
-        const double t = g_nsPerIter[name];
-        if (standard > 0 && t > 0) std::printf("%s/standard draw time: %.2f\n", label, t / standard);
+        const auto t = reporter.time(name);
+        if (standard && t) std::printf("%s/standard draw time: %.2f\n", label, *t / *standard);
     }
     std::printf("programs compiled: %d\n", engine::ShaderProgram::compileCount());
     benchmark::Shutdown();

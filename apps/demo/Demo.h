@@ -17,8 +17,9 @@ namespace demo {
 struct Options {
     std::string out = "out";
     std::string user = "hero";
-    std::string server; // HOST:PORT of a front server already running; empty: the embedded one
-    std::string stopAt; // a forced step (number or name) to leave the game at
+    std::string server;              // HOST:PORT of a front server already running; empty: the embedded one
+    std::string stopAt;              // a forced step (number or name) to leave the game at
+    std::vector<std::string> phases; // the phases to run, by name (table order kept); empty: every phase
 };
 
 // What every phase works with.

@@ -28,33 +28,7 @@ namespace {
 
 using Step = protocol::ForceNoviceType;
 
-const char* stepName(int step) {
-    static const char* names[] = {"",
-                                  "FIRST_CAMPAIGN",
-                                  "FIRST_BATTLE",
-                                  "FIRST_FIGHT_TASK_COMMIT",
-                                  "RESCUE",
-                                  "RESCUE_BATTLE",
-                                  "RESCUE_BATTLE_TASK_COMMIT",
-                                  "WOUNDED_DRAMA",
-                                  "SET_NICKNAME",
-                                  "PICKUP_WEAPON_DRAMA",
-                                  "PICKUP_WEAPON",
-                                  "EQUIP_WEAPON",
-                                  "THIRD_BATTLE",
-                                  "THIRD_BATTLE_COMMIT_TASK",
-                                  "BECOME_THANE",
-                                  "UPGRADE_EXCHEQUER",
-                                  "UPGRADE_EXCHEQUER_COMMIT_TASK",
-                                  "UPGRADE_BARRACK",
-                                  "UPGRADE_BARRACK_COMMIT_TASK",
-                                  "FORMATION",
-                                  "CAMPAIGN_SELECT",
-                                  "CAMPAIGN_SELECT_COMMIT_TASK",
-                                  "UPGRADE_SKILL",
-                                  "END"};
-    return step >= 1 && step <= 23 ? names[step] : "?";
-}
+const char* stepName(int step) { return driver::forcedStepName(step); }
 
 int heldStep() { return Novice::currStep ? static_cast<int>(*Novice::currStep) : 0; }
 

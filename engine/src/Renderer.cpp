@@ -318,6 +318,19 @@ template <BlendKind K> void blendRow(uint8_t* d, const uint8_t* s, int n, const 
 
 constexpr int kChunk = 64;
 
+// out[i] = the pixel i places before `last` (a flipped row read right to left), four pixels at a time.
+inline void reverseRow(uint8_t* out, const uint8_t* last, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last - ptrdiff_t(i + 3) * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(i) * 4),
+                         _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)));
+    }
+#endif
+    for (; i < n; ++i) std::memcpy(out + size_t(i) * 4, last - ptrdiff_t(i) * 4, 4);
+}
+
 template <BlendKind K, bool Tinted>
 void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
                    const TexMap& tm, const TexBounds& tb, const uint8_t tint[4]) {
@@ -354,8 +367,7 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
             if (run && step > 0) {
                 src = run + size_t(done) * 4;
             } else if (run) {
-                const uint8_t* t = run - size_t(done) * 4;
-                for (int i = 0; i < m; ++i) std::memcpy(buf + size_t(i) * 4, t - ptrdiff_t(i) * 4, 4);
+                reverseRow(buf, run - size_t(done) * 4, m);
             } else {
                 for (int i = 0; i < m; ++i, fx += dfx, fy += dfy) {
                     int ix = clampi(int(fx >> kFrac), tb.x0, tb.x1);

@@ -1,8 +1,6 @@
 // SQLite wrappers: opening, plain statements, prepared statements and their rows.
 #include "dal/SqliteDb.h"
 
-#include "engine/Error.h"
-
 #include <sqlite3.h>
 
 #include <limits>
@@ -26,18 +24,22 @@ SqliteDatabase::~SqliteDatabase() {
     }
 }
 
-std::optional<SqliteDatabase> SqliteDatabase::open(const std::string& path, bool create, std::string& reason) {
-    sqlite3* db = nullptr;
+SqliteDatabase::SqliteDatabase(const std::string& path, bool create, const std::string& text) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        if (db) {
-            sqlite3_close_v2(db);
+        const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        if (db_) {
+            sqlite3_close_v2(std::exchange(db_, nullptr));
         }
-        return std::nullopt;
+        throw SqliteError(text, reason);
     }
-    return SqliteDatabase(db);
+}
+
+std::optional<SqliteDatabase> SqliteDatabase::open(const std::string& path, bool create, std::string& reason) {
+    std::optional<SqliteDatabase> db;
+    sqliteCarryOn(reason, [&] { db.emplace(path, create, "open database fail"); });
+    return db;
 }
 
 bool SqliteDatabase::hasTable(const char* name) const {
@@ -45,15 +47,18 @@ bool SqliteDatabase::hasTable(const char* name) const {
            SQLITE_OK;
 }
 
-bool SqliteDatabase::exec(const char* sql, std::string& reason) {
+void SqliteDatabase::run(const char* sql, const std::string& text) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        reason = err ? err : sqlite3_errstr(rc);
+        const std::string reason = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
-        return false;
+        throw SqliteError(text, reason);
     }
-    return true;
+}
+
+bool SqliteDatabase::exec(const char* sql, std::string& reason) {
+    return sqliteCarryOn(reason, [&] { run(sql, "exec fail: "); });
 }
 
 SqliteStatement SqliteDatabase::prepare(std::string_view sql, const std::string& context) {
@@ -64,7 +69,7 @@ SqliteStatement SqliteDatabase::prepare(std::string_view sql, const std::string&
         if (stmt) {
             sqlite3_finalize(stmt);
         }
-        throw engine::TracedError(context + ": " + why);
+        throw SqliteError(context + ": ", why);
     }
     return SqliteStatement(db_, stmt, context);
 }
@@ -94,11 +99,11 @@ SqliteStatement::~SqliteStatement() {
 
 void SqliteStatement::bindText(int index, std::string_view value) {
     if (value.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        throw engine::TracedError(context_ + ": value too large");
+        throw SqliteError(context_ + ": ", "value too large");
     }
     const int rc = sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) {
-        throw engine::TracedError(context_ + ": " + sqlite3_errmsg(db_));
+        throw SqliteError(context_ + ": ", sqlite3_errmsg(db_));
     }
 }
 
@@ -110,7 +115,7 @@ bool SqliteStatement::step() {
     if (rc == SQLITE_DONE) {
         return false;
     }
-    throw engine::TracedError(context_ + ": " + sqlite3_errmsg(db_));
+    throw SqliteError(context_ + ": ", sqlite3_errmsg(db_));
 }
 
 std::string SqliteStatement::columnText(int col) const { return std::string(columnView(col)); }

@@ -40,23 +40,13 @@ std::string TemplateDbBuilder::build(const std::string& writableDir, const std::
         throw engine::TracedError("create folder " + folder + " fail: " + ec.message());
     }
     const std::string path = Url::joinPath(writableDir, "Varnoth4DB/template.db");
-    std::string reason;
-    auto db = SqliteDatabase::open(path, true, reason);
-    if (!db) {
-        throw engine::TracedError("open database fail" + reason);
-    }
-    if (!TemplateStore::createTable(*db, reason)) {
-        throw engine::TracedError("init database fail" + reason);
-    }
-    if (!db->exec("BEGIN", reason)) {
-        throw engine::TracedError("begin fail: " + reason);
-    }
+    SqliteDatabase db(path, true, "open database fail");
+    TemplateStore::ensureTable(db, "init database fail");
+    db.run("BEGIN", "begin fail: ");
     for (const auto& [name, text] : rows) {
-        TemplateStore::store(*db, name, hashOf(text), text);
+        TemplateStore::store(db, name, hashOf(text), text);
     }
-    if (!db->exec("COMMIT", reason)) {
-        throw engine::TracedError("commit fail: " + reason);
-    }
+    db.run("COMMIT", "commit fail: ");
     return path;
 }
 

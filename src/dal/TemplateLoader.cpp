@@ -56,21 +56,18 @@ void TemplateLoader::openDatabase() {
     if (db) {
         return;
     }
-    std::string reason;
-    db = SqliteDatabase::open(databasePath(), true, reason);
-    if (!db) {
-        throw engine::TracedError("open database fail" + reason);
-    }
+    db.emplace(databasePath(), true, "open database fail");
 }
 
 void TemplateLoader::initDatabase() {
     openDatabase();
-    std::string reason;
-    if (!TemplateStore::createTable(*state().db, reason)) {
+    try {
+        TemplateStore::ensureTable(*state().db, "init database fail");
+    } catch (const SqliteError&) {
         // The file is no usable database. A kept handle would go on serving its cached pages, so a good file
         // put in its place would fail until a restart: this failure alone closes the handle.
         closeDatabase();
-        throw engine::TracedError("init database fail" + reason);
+        throw;
     }
 }
 

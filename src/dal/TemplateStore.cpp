@@ -3,14 +3,18 @@
 
 #include "engine/Error.h"
 
-bool TemplateStore::createTable(SqliteDatabase& db, std::string& reason) {
+void TemplateStore::ensureTable(SqliteDatabase& db, const std::string& text) {
     // The check reads the schema only; the creation compiles a statement that then does nothing.
     if (db.hasTable("templates")) {
-        return true;
+        return;
     }
-    return db.exec("CREATE TABLE IF NOT EXISTS templates (name TEXT NOT NULL PRIMARY KEY, hash TEXT NOT NULL, "
-                   "luaCode TEXT NOT NULL)",
-                   reason);
+    db.run("CREATE TABLE IF NOT EXISTS templates (name TEXT NOT NULL PRIMARY KEY, hash TEXT NOT NULL, "
+           "luaCode TEXT NOT NULL)",
+           text);
+}
+
+bool TemplateStore::createTable(SqliteDatabase& db, std::string& reason) {
+    return sqliteCarryOn(reason, [&] { ensureTable(db, "init database fail"); });
 }
 
 std::string TemplateStore::selectText(SqliteDatabase& db, std::string_view name) {

@@ -11,7 +11,10 @@
 
 namespace TemplateStore {
 
-// Creates the table when it is missing; false with `reason` on failure.
+// Creates the table when it is missing; throws SqliteError(`text`, reason) on failure.
+void ensureTable(SqliteDatabase& db, const std::string& text);
+// The same for callers that carry on: on failure the error goes to the error handler, `reason` is set and the
+// answer is false.
 bool createTable(SqliteDatabase& db, std::string& reason);
 // The text (`luaCode`) of the row named `name`; throws when the query fails or the row is missing.
 std::string selectText(SqliteDatabase& db, std::string_view name);

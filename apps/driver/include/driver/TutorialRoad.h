@@ -10,6 +10,9 @@
 
 namespace driver {
 
+// The name of a forced step (1 FIRST_CAMPAIGN to 23 END), "?" for any other number.
+const char* forcedStepName(int step);
+
 // Called before each tap with what is about to be tapped (the demo's step log and snapshot).
 using BeforeTap = std::function<void(const std::string& what)>;
 
