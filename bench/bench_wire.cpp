@@ -1,6 +1,9 @@
 // Wire format cost: encode and decode (frame split, whole-frame check, every field read) of a guide-flag packet
-// and of a 50-row damage ranking, each against a memcpy of the same frame bytes. The ratios are printed after
-// the table, from CPU time (the machine may be shared while it runs).
+// and of a 50- and a 1,000-row damage ranking, each against a memcpy of the same frame bytes, and the decode
+// alone of the 50-row ranking (its bytes per second). Each encode+decode runs twice: with fresh buffers per
+// packet, and as a connection runs it (one send buffer and one decoder kept across packets, frames read in
+// place). The ratios are printed after the table, from CPU time (the machine may be shared while it runs); the
+// last two lines set 1,000 rows against 50 rows (linear is 20).
 #include "native/Net.h"
 #include "protocol/PacketCodes.h"
 #include "protocol/Wire.h"
@@ -25,10 +28,10 @@ Body guideFlagBody() {
     return b;
 }
 
-Body rankingBody() {
+Body rankingBody(std::uint32_t rows) {
     Body b;
-    b.add(WireType::USHORT, 12).add(WireType::BYTE, toWire(GVERangeType::server)).addCount(50);
-    for (std::uint32_t i = 0; i < 50; ++i) {
+    b.add(WireType::USHORT, 12).add(WireType::BYTE, toWire(GVERangeType::server)).addCount(rows);
+    for (std::uint32_t i = 0; i < rows; ++i) {
         b.add(WireType::UINT, 10001 + i)
             .add(WireType::STRING, "Player" + std::to_string(i))
             .add(WireType::BYTE, toWire(ProfessionType::MAGE))
@@ -77,6 +80,25 @@ template <class Make, class Read> void encodeDecode(benchmark::State& state, Pac
     state.counters["frame_bytes"] = static_cast<double>(bytes);
 }
 
+// The same as a connection runs it: the frame appended to a send buffer kept across packets, fed to the one
+// decoder of the connection and read where it lies in the decoder's buffer.
+template <class Make, class Read>
+void connectionEncodeDecode(benchmark::State& state, PacketCode code, Make make, Read read) {
+    std::vector<std::uint8_t> out;
+    FrameDecoder d;
+    for (auto _ : state) {
+        out.clear();
+        appendFrame(out, code, make());
+        d.feed(out.data(), out.size());
+        auto f = d.nextView();
+        native::Packet p(f->code, f->fields, f->size);
+        p.validate();
+        benchmark::DoNotOptimize(read(p));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+    state.counters["frame_bytes"] = static_cast<double>(out.size());
+}
+
 void memcpyOf(benchmark::State& state, const std::vector<std::uint8_t>& frame) {
     std::vector<std::uint8_t> dst(frame.size());
     for (auto _ : state) {
@@ -93,25 +115,74 @@ void BM_GuideFlagEncodeDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_GuideFlagEncodeDecode);
 
+void BM_GuideFlagConnection(benchmark::State& state) {
+    connectionEncodeDecode(state, SC_GUIDE_UPDATE_FLAG, guideFlagBody, readGuideFlags);
+}
+BENCHMARK(BM_GuideFlagConnection);
+
 void BM_GuideFlagMemcpy(benchmark::State& state) {
     memcpyOf(state, encodeFrame(SC_GUIDE_UPDATE_FLAG, guideFlagBody()));
 }
 BENCHMARK(BM_GuideFlagMemcpy);
 
+Body ranking50() { return rankingBody(50); }
+Body ranking1000() { return rankingBody(1000); }
+
 void BM_Ranking50EncodeDecode(benchmark::State& state) {
-    encodeDecode(state, SC_GVE_RANGE_FETCH_RESPONSE, rankingBody, readRanking);
+    encodeDecode(state, SC_GVE_RANGE_FETCH_RESPONSE, ranking50, readRanking);
 }
 BENCHMARK(BM_Ranking50EncodeDecode);
 
+void BM_Ranking50Connection(benchmark::State& state) {
+    connectionEncodeDecode(state, SC_GVE_RANGE_FETCH_RESPONSE, ranking50, readRanking);
+}
+BENCHMARK(BM_Ranking50Connection);
+
 void BM_Ranking50Memcpy(benchmark::State& state) {
-    memcpyOf(state, encodeFrame(SC_GVE_RANGE_FETCH_RESPONSE, rankingBody()));
+    memcpyOf(state, encodeFrame(SC_GVE_RANGE_FETCH_RESPONSE, ranking50()));
 }
 BENCHMARK(BM_Ranking50Memcpy);
+
+void BM_Ranking1000EncodeDecode(benchmark::State& state) {
+    encodeDecode(state, SC_GVE_RANGE_FETCH_RESPONSE, ranking1000, readRanking);
+}
+BENCHMARK(BM_Ranking1000EncodeDecode);
+
+void BM_Ranking1000Connection(benchmark::State& state) {
+    connectionEncodeDecode(state, SC_GVE_RANGE_FETCH_RESPONSE, ranking1000, readRanking);
+}
+BENCHMARK(BM_Ranking1000Connection);
+
+void BM_Ranking1000Memcpy(benchmark::State& state) {
+    memcpyOf(state, encodeFrame(SC_GVE_RANGE_FETCH_RESPONSE, ranking1000()));
+}
+BENCHMARK(BM_Ranking1000Memcpy);
+
+// Decode alone, as a connection does it: its decoder fed the frame, split, checked whole and read.
+void BM_Ranking50Decode(benchmark::State& state) {
+    const std::vector<std::uint8_t> frame = encodeFrame(SC_GVE_RANGE_FETCH_RESPONSE, ranking50());
+    FrameDecoder d;
+    for (auto _ : state) {
+        d.feed(frame.data(), frame.size());
+        auto f = d.nextView();
+        native::Packet p(f->code, f->fields, f->size);
+        p.validate();
+        benchmark::DoNotOptimize(readRanking(p));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
+}
+BENCHMARK(BM_Ranking50Decode);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return runWithRatios(
-        argc, argv, RatioReporter::Clock::CPU,
-        {{"BM_GuideFlagEncodeDecode", "BM_GuideFlagMemcpy"}, {"BM_Ranking50EncodeDecode", "BM_Ranking50Memcpy"}});
+    return runWithRatios(argc, argv, RatioReporter::Clock::CPU,
+                         {{"BM_GuideFlagEncodeDecode", "BM_GuideFlagMemcpy"},
+                          {"BM_GuideFlagConnection", "BM_GuideFlagMemcpy"},
+                          {"BM_Ranking50EncodeDecode", "BM_Ranking50Memcpy"},
+                          {"BM_Ranking50Connection", "BM_Ranking50Memcpy"},
+                          {"BM_Ranking1000EncodeDecode", "BM_Ranking1000Memcpy"},
+                          {"BM_Ranking1000Connection", "BM_Ranking1000Memcpy"},
+                          {"BM_Ranking1000EncodeDecode", "BM_Ranking50EncodeDecode"},
+                          {"BM_Ranking1000Connection", "BM_Ranking50Connection"}});
 }

@@ -6,10 +6,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
+// The quick whole-frame check agrees with stepping over every field with the checked reader; a well-formed
+// frame read into values and built again as a body gives the same bytes.
+void crossCheck(const protocol::Frame& f) {
+    bool quick = true, stepped = true;
+    try {
+        protocol::validateFields(f.fields.data(), f.fields.size());
+    } catch (const protocol::WireError&) {
+        quick = false;
+    }
+    try {
+        protocol::FieldReader r(f.fields.data(), f.fields.size());
+        while (!r.atEnd()) r.skip();
+    } catch (const protocol::WireError&) {
+        stepped = false;
+    }
+    if (quick != stepped) __builtin_trap();
+    if (!quick) return;
+    native::Packet inPlace(f.code, f.fields.data(), f.fields.size());
+    protocol::Body body;
+    while (!inPlace.atEnd()) body.add(protocol::Field(inPlace.readAny()));
+    if (body.encodedSize() != f.fields.size() ||
+        (body.encodedSize() && std::memcmp(body.encoded(), f.fields.data(), f.fields.size()) != 0))
+        __builtin_trap();
+}
+
 void readAll(const protocol::Frame& f, std::uint8_t seed) {
+    crossCheck(f);
     native::Packet checked(f.code, f.fields);
     try {
         checked.validate();

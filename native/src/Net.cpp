@@ -41,14 +41,16 @@ ConnectionCallbacks guardedCallbacks(ConnectionCallbacks cbs) {
 Packet::Packet(protocol::PacketCode code, std::vector<std::uint8_t> fields)
     : code_(code), bytes_(std::move(fields)), reader_(bytes_.data(), bytes_.size()) {}
 
-Packet::Packet(const Packet& other) : code_(other.code_), bytes_(other.bytes_), reader_(other.reader_) {
+Packet::Packet(protocol::PacketCode code, const std::uint8_t* fields, std::size_t size)
+    : code_(code), reader_(fields, size), inPlace_(true) {}
+
+Packet::Packet(const Packet& other)
+    : code_(other.code_), bytes_(other.reader_.data(), other.reader_.data() + other.reader_.size()),
+      reader_(other.reader_) {
     reader_.rebind(bytes_.data());
 }
 
-Packet::Packet(Packet&& other) noexcept : code_(other.code_), bytes_(std::move(other.bytes_)), reader_(other.reader_) {
-    reader_.rebind(bytes_.data());
-    other.reader_ = protocol::FieldReader(other.bytes_.data(), other.bytes_.size());
-}
+Packet::Packet(Packet&& other) noexcept : Packet(other.code_, {}) { *this = std::move(other); }
 
 Packet& Packet::operator=(const Packet& other) {
     if (this != &other) *this = Packet(other);
@@ -57,52 +59,25 @@ Packet& Packet::operator=(const Packet& other) {
 
 Packet& Packet::operator=(Packet&& other) noexcept {
     if (this == &other) return *this;
+    if (other.inPlace_) {
+        // The bytes are not the source's to give: take a copy.
+        code_ = other.code_;
+        bytes_.assign(other.reader_.data(), other.reader_.data() + other.reader_.size());
+        reader_ = other.reader_;
+        reader_.rebind(bytes_.data());
+        inPlace_ = false;
+        return *this;
+    }
     code_ = other.code_;
     bytes_ = std::move(other.bytes_);
     reader_ = other.reader_;
     reader_.rebind(bytes_.data());
+    inPlace_ = false;
     other.reader_ = protocol::FieldReader(other.bytes_.data(), other.bytes_.size());
     return *this;
 }
 
-template <class F> auto Packet::guarded(F&& read) -> decltype(read()) {
-    try {
-        return read();
-    } catch (const protocol::WireError& e) {
-        throw PacketError(describe(code_) + ": " + e.what());
-    }
-}
-
-std::uint8_t Packet::readByte() {
-    return guarded([&] { return reader_.readByte(); });
-}
-std::int8_t Packet::readSByte() {
-    return guarded([&] { return reader_.readSByte(); });
-}
-std::int16_t Packet::readShort() {
-    return guarded([&] { return reader_.readShort(); });
-}
-std::uint16_t Packet::readUShort() {
-    return guarded([&] { return reader_.readUShort(); });
-}
-std::int32_t Packet::readInt() {
-    return guarded([&] { return reader_.readInt(); });
-}
-std::uint32_t Packet::readUInt() {
-    return guarded([&] { return reader_.readUInt(); });
-}
-std::int64_t Packet::readLong() {
-    return guarded([&] { return reader_.readLong(); });
-}
-std::uint64_t Packet::readULong() {
-    return guarded([&] { return reader_.readULong(); });
-}
-std::string Packet::readString() {
-    return guarded([&] { return reader_.readString(); });
-}
-bool Packet::readBoolean() {
-    return guarded([&] { return reader_.readBoolean(); });
-}
+void Packet::fail(const protocol::WireError& e) const { throw PacketError(describe(code_) + ": " + e.what()); }
 
 std::vector<Packet::Record> Packet::readArray(const std::vector<ArrayField>& fields) {
     return readList([&](Packet& p) {
@@ -128,7 +103,7 @@ protocol::Value Packet::readAny() {
 
 void Packet::validate() const {
     try {
-        protocol::validateFields(bytes_.data(), bytes_.size());
+        protocol::validateFields(reader_.data(), reader_.size());
     } catch (const protocol::WireError& e) {
         throw PacketError("malformed " + describe(code_) + ": " + e.what());
     }

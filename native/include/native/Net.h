@@ -35,6 +35,9 @@ public:
     using ArrayField = std::pair<std::string, protocol::WireType>;
 
     Packet(protocol::PacketCode code, std::vector<std::uint8_t> fields);
+    // Reads the fields where they lie, copying nothing: they must outlive the packet (a connection hands its
+    // callback such a packet over the frame in its buffer).
+    Packet(protocol::PacketCode code, const std::uint8_t* fields, std::size_t size);
     // A copy or a moved packet reads its own bytes, from where the source stood.
     Packet(const Packet& other);
     Packet(Packet&& other) noexcept;
@@ -43,16 +46,36 @@ public:
 
     protocol::PacketCode code() const { return code_; }
 
-    std::uint8_t readByte();
-    std::int8_t readSByte();
-    std::int16_t readShort();
-    std::uint16_t readUShort();
-    std::int32_t readInt();
-    std::uint32_t readUInt();
-    std::int64_t readLong();
-    std::uint64_t readULong();
-    std::string readString();
-    bool readBoolean();
+    std::uint8_t readByte() {
+        return guarded([this] { return reader_.readByte(); });
+    }
+    std::int8_t readSByte() {
+        return guarded([this] { return reader_.readSByte(); });
+    }
+    std::int16_t readShort() {
+        return guarded([this] { return reader_.readShort(); });
+    }
+    std::uint16_t readUShort() {
+        return guarded([this] { return reader_.readUShort(); });
+    }
+    std::int32_t readInt() {
+        return guarded([this] { return reader_.readInt(); });
+    }
+    std::uint32_t readUInt() {
+        return guarded([this] { return reader_.readUInt(); });
+    }
+    std::int64_t readLong() {
+        return guarded([this] { return reader_.readLong(); });
+    }
+    std::uint64_t readULong() {
+        return guarded([this] { return reader_.readULong(); });
+    }
+    std::string readString() {
+        return guarded([this] { return reader_.readString(); });
+    }
+    bool readBoolean() {
+        return guarded([this] { return reader_.readBoolean(); });
+    }
 
     // A counted list, the reading side of Body::addCount: a USHORT count, then that many records, each read by
     // readRecord(packet). The list grows only as records arrive: a count from outside reserves nothing. A
@@ -72,11 +95,20 @@ public:
     void validate() const;
 
 private:
-    template <class F> auto guarded(F&& read) -> decltype(read());
+    // Runs a read, turning a wire error into a PacketError that names the packet.
+    template <class F> auto guarded(F&& read) -> decltype(read()) {
+        try {
+            return read();
+        } catch (const protocol::WireError& e) {
+            fail(e);
+        }
+    }
+    [[noreturn, gnu::cold]] void fail(const protocol::WireError& e) const;
 
     protocol::PacketCode code_;
     std::vector<std::uint8_t> bytes_;
     protocol::FieldReader reader_;
+    bool inPlace_ = false; // reads bytes it does not own
 };
 
 template <class F> auto Packet::readList(F&& readRecord) {

@@ -1,49 +1,37 @@
 // Field encoding, frame encoding and decoding, and the checked field reader.
 #include "protocol/Wire.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace protocol {
 namespace {
 
-constexpr std::size_t kStringLengthSize = 4;
+constexpr std::size_t kStringLengthSize = FieldReader::kStringLengthSize;
 
-std::size_t fixedSize(WireType t) {
-    switch (t) {
-    case WireType::BYTE:
-    case WireType::SBYTE:
-    case WireType::BOOL: return 1;
-    case WireType::SHORT:
-    case WireType::USHORT: return 2;
-    case WireType::INT:
-    case WireType::UINT: return 4;
-    case WireType::LONG:
-    case WireType::ULONG: return 8;
-    case WireType::STRING: return 0;
-    }
-    return 0;
-}
-
-std::uint64_t getBE(const std::uint8_t* p, std::size_t bytes) {
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < bytes; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-[[noreturn]] void wrongKind(WireType type, const char* given) {
-    throw WireError(std::string("body field of type ") + wireTypeName(type) + " given " + given);
-}
+std::size_t fixedSize(WireType t) { return FieldReader::fixedSize(t); }
 
 template <class T> Value fitted(WireType type, std::int64_t v) {
-    if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        (std::is_unsigned_v<T> ? static_cast<std::uint64_t>(v) > std::numeric_limits<T>::max()
-                               : v > static_cast<std::int64_t>(std::numeric_limits<T>::max())))
-        throw WireError("value " + std::to_string(v) + " does not fit " + wireTypeName(type));
+    detail::fitInt(type, v);
     return Value(std::in_place_type<T>, static_cast<T>(v));
 }
 
 } // namespace
+
+namespace detail {
+void notFit(WireType type, std::int64_t v) {
+    throw WireError("value " + std::to_string(v) + " does not fit " + wireTypeName(type));
+}
+void notFit(WireType type, std::uint64_t v) {
+    throw WireError("value " + std::to_string(v) + " does not fit " + wireTypeName(type));
+}
+void wrongKind(WireType type, const char* given) {
+    throw WireError(std::string("body field of type ") + wireTypeName(type) + " given " + given);
+}
+void unknownType(WireType type) { throw WireError("unknown wire type " + std::to_string(static_cast<int>(type))); }
+} // namespace detail
 
 const char* wireTypeName(WireType type) {
     switch (type) {
@@ -61,8 +49,6 @@ const char* wireTypeName(WireType type) {
     return "unknown type";
 }
 
-bool isWireType(std::uint8_t code) { return code >= 1 && code <= 10; }
-
 Value makeValue(WireType type, std::int64_t v) {
     switch (type) {
     case WireType::BYTE: return fitted<std::uint8_t>(type, v);
@@ -72,29 +58,26 @@ Value makeValue(WireType type, std::int64_t v) {
     case WireType::INT: return fitted<std::int32_t>(type, v);
     case WireType::UINT: return fitted<std::uint32_t>(type, v);
     case WireType::LONG: return Value(std::in_place_type<std::int64_t>, v);
-    case WireType::ULONG:
-        if (v < 0) throw WireError("value " + std::to_string(v) + " does not fit ULONG");
-        return Value(std::in_place_type<std::uint64_t>, static_cast<std::uint64_t>(v));
-    case WireType::STRING: wrongKind(type, "an integer");
-    case WireType::BOOL: wrongKind(type, "an integer");
+    case WireType::ULONG: return fitted<std::uint64_t>(type, v);
+    case WireType::STRING:
+    case WireType::BOOL: detail::wrongKind(type, "an integer");
     }
-    throw WireError("unknown wire type " + std::to_string(static_cast<int>(type)));
+    detail::unknownType(type);
 }
 
 Value makeValue(WireType type, std::uint64_t v) {
     if (type == WireType::ULONG) return Value(std::in_place_type<std::uint64_t>, v);
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        throw WireError("value " + std::to_string(v) + " does not fit " + wireTypeName(type));
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) detail::notFit(type, v);
     return makeValue(type, static_cast<std::int64_t>(v));
 }
 
 Value makeValue(WireType type, bool v) {
-    if (type != WireType::BOOL) wrongKind(type, "a flag");
+    if (type != WireType::BOOL) detail::wrongKind(type, "a flag");
     return Value(std::in_place_type<bool>, v);
 }
 
 Value makeValue(WireType type, std::string v) {
-    if (type != WireType::STRING) wrongKind(type, "a text");
+    if (type != WireType::STRING) detail::wrongKind(type, "a text");
     return Value(std::in_place_type<std::string>, std::move(v));
 }
 
@@ -113,50 +96,23 @@ const std::string& valueAsString(const Value& v) {
     throw WireError(std::string("a ") + wireTypeName(typeOf(v)) + " value read as a text");
 }
 
-Body::Body(std::initializer_list<Field> fields) {
-    values_.reserve(fields.size());
-    for (const auto& f : fields) values_.push_back(f.value);
-}
-
-Body& Body::add(Field field) {
-    values_.push_back(std::move(field.value));
-    return *this;
-}
-
-Body& Body::addCount(std::size_t n) {
-    if (n > std::numeric_limits<std::uint16_t>::max())
-        throw WireError("list of " + std::to_string(n) + " records does not fit its USHORT count");
-    return add(Field(WireType::USHORT, n));
-}
-
-std::size_t Body::encodedSize() const {
-    std::size_t n = 0;
-    for (const auto& v : values_) {
-        if (const auto* s = std::get_if<std::string>(&v)) n += 1 + kStringLengthSize + s->size();
-        else n += 1 + fixedSize(typeOf(v));
-    }
-    return n;
-}
-
 namespace {
 // Writes one field at p (which has room for it) and returns the end.
 std::uint8_t* writeField(std::uint8_t* p, const Value& v) {
     *p++ = static_cast<std::uint8_t>(typeOf(v));
     return std::visit(
-        [p](const auto& x) mutable {
+        [p](const auto& x) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, std::string>) {
-                std::uint64_t n = x.size();
-                for (std::size_t i = kStringLengthSize; i-- > 0;) *p++ = static_cast<std::uint8_t>(n >> (8 * i));
-                if (!x.empty()) std::memcpy(p, x.data(), x.size());
-                return p + x.size();
+                detail::putBE(p, x.size(), kStringLengthSize);
+                if (!x.empty()) std::memcpy(p + kStringLengthSize, x.data(), x.size());
+                return p + kStringLengthSize + x.size();
             } else if constexpr (std::is_same_v<T, bool>) {
-                *p++ = x ? 1 : 0;
-                return p;
+                *p = x ? 1 : 0;
+                return p + 1;
             } else {
-                auto u = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(x));
-                for (std::size_t i = sizeof(T); i-- > 0;) *p++ = static_cast<std::uint8_t>(u >> (8 * i));
-                return p;
+                detail::putBE(p, static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(x)), sizeof(T));
+                return p + sizeof(T);
             }
         },
         v);
@@ -167,6 +123,84 @@ std::size_t encodedFieldSize(const Value& v) {
     return 1 + fixedSize(typeOf(v));
 }
 } // namespace
+
+Body::Body(std::initializer_list<Field> fields) {
+    for (const auto& f : fields) add(f);
+}
+
+Body::Body(const Body& other) : size_(other.size_), count_(other.count_) {
+    if (other.size_ > kInline) {
+        data_ = new std::uint8_t[other.size_];
+        capacity_ = other.size_;
+    }
+    if (size_) std::memcpy(data_, other.data_, size_);
+}
+
+Body::Body(Body&& other) noexcept : size_(other.size_), capacity_(other.capacity_), count_(other.count_) {
+    if (other.isInline()) {
+        if (size_) std::memcpy(inline_, other.inline_, size_);
+    } else {
+        data_ = other.data_;
+        other.data_ = other.inline_;
+        other.capacity_ = kInline;
+    }
+    other.size_ = 0;
+    other.count_ = 0;
+}
+
+Body& Body::operator=(const Body& other) {
+    if (this != &other) *this = Body(other);
+    return *this;
+}
+
+Body& Body::operator=(Body&& other) noexcept {
+    if (this == &other) return *this;
+    this->~Body();
+    new (this) Body(std::move(other));
+    return *this;
+}
+
+Body::~Body() {
+    if (!isInline()) delete[] data_;
+}
+
+void Body::reserveMore(std::size_t n) {
+    std::size_t cap = std::max(capacity_ * 2, size_ + n);
+    auto* grown = new std::uint8_t[cap];
+    if (size_) std::memcpy(grown, data_, size_);
+    if (!isInline()) delete[] data_;
+    data_ = grown;
+    capacity_ = cap;
+}
+
+Body& Body::add(const Field& field) {
+    std::uint8_t* p = grow(encodedFieldSize(field.value));
+    writeField(p, field.value);
+    return *this;
+}
+
+Body& Body::addText(WireType type, std::string_view v) {
+    if (type != WireType::STRING) detail::wrongKind(type, "a text");
+    std::uint8_t* p = grow(1 + kStringLengthSize + v.size());
+    p[0] = static_cast<std::uint8_t>(type);
+    detail::putBE(p + 1, v.size(), kStringLengthSize);
+    if (!v.empty()) std::memcpy(p + 1 + kStringLengthSize, v.data(), v.size());
+    return *this;
+}
+
+Body& Body::addCount(std::size_t n) {
+    if (n > std::numeric_limits<std::uint16_t>::max())
+        throw WireError("list of " + std::to_string(n) + " records does not fit its USHORT count");
+    return addUInt(WireType::USHORT, n);
+}
+
+std::vector<Value> Body::values() const {
+    std::vector<Value> out;
+    out.reserve(count_);
+    FieldReader r(data_, size_);
+    while (!r.atEnd()) out.push_back(r.readAny());
+    return out;
+}
 
 void appendField(std::vector<std::uint8_t>& out, const Value& v) {
     if (const auto* s = std::get_if<std::string>(&v); s && s->size() > kMaxFrameSize)
@@ -187,7 +221,7 @@ void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& bo
     for (std::size_t i = kLengthPrefixSize; i-- > 0;) *p++ = static_cast<std::uint8_t>(length >> (8 * i));
     *p++ = static_cast<std::uint8_t>(code >> 8);
     *p++ = static_cast<std::uint8_t>(code);
-    for (const auto& v : body.values()) p = writeField(p, v);
+    if (body.encodedSize()) std::memcpy(p, body.encoded(), body.encodedSize());
 }
 
 std::vector<std::uint8_t> encodeFrame(PacketCode code, const Body& body) {
@@ -207,10 +241,21 @@ void FrameDecoder::feed(const std::uint8_t* data, std::size_t size) {
 }
 
 std::optional<Frame> FrameDecoder::next() {
+    auto v = nextView();
+    if (!v) return std::nullopt;
+    return Frame{v->code, std::vector<std::uint8_t>(v->fields, v->fields + v->size)};
+}
+
+std::optional<FrameView> FrameDecoder::nextView() {
     if (failed_) throw WireError("frame stream already broken");
+    // The frame handed out last stays in place until now.
+    if (pos_ > 0 && pos_ == buf_.size()) {
+        buf_.clear();
+        pos_ = 0;
+    }
     std::size_t avail = buf_.size() - pos_;
     if (avail < kLengthPrefixSize) return std::nullopt;
-    std::uint64_t length = getBE(buf_.data() + pos_, kLengthPrefixSize);
+    std::uint64_t length = detail::getBE(buf_.data() + pos_, kLengthPrefixSize);
     if (length < kCodeSize || length > max_) {
         failed_ = true;
         // The length is not echoed: when the stream is misframed these bytes are payload (a token, say).
@@ -219,15 +264,9 @@ std::optional<Frame> FrameDecoder::next() {
     }
     if (avail - kLengthPrefixSize < length) return std::nullopt;
     const std::uint8_t* p = buf_.data() + pos_ + kLengthPrefixSize;
-    Frame f;
-    f.code = static_cast<PacketCode>(getBE(p, kCodeSize));
-    f.fields.assign(p + kCodeSize, p + length);
     pos_ += kLengthPrefixSize + static_cast<std::size_t>(length);
-    if (pos_ == buf_.size()) {
-        buf_.clear();
-        pos_ = 0;
-    }
-    return f;
+    return FrameView{static_cast<PacketCode>(detail::getBE(p, kCodeSize)), p + kCodeSize,
+                     static_cast<std::size_t>(length) - kCodeSize};
 }
 
 void FrameDecoder::reset() {
@@ -237,6 +276,26 @@ void FrameDecoder::reset() {
 }
 
 void validateFields(const std::uint8_t* data, std::size_t size) {
+    // One quick pass over the type codes and lengths; at the first fault the checked reader steps over the
+    // same fields again, to name it.
+    const std::uint8_t* p = data;
+    const std::uint8_t* const end = data + size;
+    while (p < end) {
+        const std::uint8_t code = *p;
+        const auto avail = static_cast<std::size_t>(end - p - 1);
+        if (code == static_cast<std::uint8_t>(WireType::STRING)) {
+            if (avail < kStringLengthSize) break;
+            const std::uint32_t len = detail::getWord<std::uint32_t>(p + 1);
+            if (len > avail - kStringLengthSize) break;
+            p += 1 + kStringLengthSize + len;
+            continue;
+        }
+        const std::size_t n = fixedSize(static_cast<WireType>(code));
+        if (n == 0 || avail < n) break;
+        if (code == static_cast<std::uint8_t>(WireType::BOOL) && p[1] > 1) break;
+        p += 1 + n;
+    }
+    if (p == end) return;
     FieldReader r(data, size);
     while (!r.atEnd()) r.skip();
 }
@@ -269,42 +328,6 @@ void FieldReader::refuse(Fault fault, std::optional<WireType> expected, Access a
     fail(action + " refused");
 }
 
-// Kept small and free of message building, so that every read inlines it; the texts are made in refuse().
-inline FieldReader::Span FieldReader::gate(std::optional<WireType> expected, Access access) {
-    if (failed_) [[unlikely]]
-        refuse(Fault::AFTER_FAILURE, expected, access);
-    if (pos_ >= size_) [[unlikely]]
-        refuse(Fault::AT_END, expected, access);
-    const std::uint8_t code = data_[pos_];
-    if (expected ? code != static_cast<std::uint8_t>(*expected) : !isWireType(code)) [[unlikely]]
-        refuse(isWireType(code) ? Fault::OTHER_TYPE : Fault::UNKNOWN_TYPE, expected, access);
-    // The same type either way; taken from `expected` when given, so that a read of a fixed type folds it.
-    const WireType t = expected ? *expected : static_cast<WireType>(code);
-    Span span{t, pos_ + 1, 0};
-    const std::size_t avail = size_ - span.value;
-    if (t == WireType::STRING) {
-        if (avail < kStringLengthSize) [[unlikely]]
-            refuse(Fault::STRING_LENGTH_CUT, expected, access);
-        const std::uint64_t len = getBE(data_ + span.value, kStringLengthSize);
-        if (len > avail - kStringLengthSize) [[unlikely]]
-            refuse(Fault::STRING_PAST_END, expected, access);
-        span.end = span.value + kStringLengthSize + static_cast<std::size_t>(len);
-    } else {
-        const std::size_t n = fixedSize(t);
-        if (avail < n) [[unlikely]]
-            refuse(Fault::VALUE_CUT, expected, access);
-        if (t == WireType::BOOL && data_[span.value] > 1) [[unlikely]]
-            refuse(Fault::BAD_BOOL, expected, access);
-        span.end = span.value + n;
-    }
-    return span;
-}
-
-void FieldReader::pass(const Span& span) {
-    pos_ = span.end;
-    ++index_;
-}
-
 Value FieldReader::readField(std::optional<WireType> expected) {
     const Span f = gate(expected, Access::READ);
     const std::uint8_t* at = data_ + f.value;
@@ -313,7 +336,7 @@ Value FieldReader::readField(std::optional<WireType> expected) {
         v.emplace<std::string>(reinterpret_cast<const char*>(at + kStringLengthSize),
                                f.end - f.value - kStringLengthSize);
     } else {
-        const std::uint64_t raw = getBE(at, fixedSize(f.type));
+        const std::uint64_t raw = detail::getBE(at, fixedSize(f.type));
         switch (f.type) {
         case WireType::BYTE: v.emplace<std::uint8_t>(static_cast<std::uint8_t>(raw)); break;
         case WireType::SBYTE: v.emplace<std::int8_t>(static_cast<std::int8_t>(static_cast<std::uint8_t>(raw))); break;
@@ -333,33 +356,7 @@ Value FieldReader::readField(std::optional<WireType> expected) {
     return v;
 }
 
-void FieldReader::skip() { pass(gate(std::nullopt, Access::SKIP)); }
-
 Value FieldReader::read(WireType type) { return readField(type); }
 Value FieldReader::readAny() { return readField(std::nullopt); }
-
-// Position of the value of the next field, which must be of type t; fails otherwise.
-std::size_t FieldReader::expect(WireType t) {
-    const Span f = gate(t, Access::READ);
-    pass(f);
-    return f.value;
-}
-
-std::uint8_t FieldReader::readByte() { return data_[expect(WireType::BYTE)]; }
-std::int8_t FieldReader::readSByte() { return static_cast<std::int8_t>(data_[expect(WireType::SBYTE)]); }
-std::int16_t FieldReader::readShort() {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(getBE(data_ + expect(WireType::SHORT), 2)));
-}
-std::uint16_t FieldReader::readUShort() {
-    return static_cast<std::uint16_t>(getBE(data_ + expect(WireType::USHORT), 2));
-}
-std::int32_t FieldReader::readInt() {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(getBE(data_ + expect(WireType::INT), 4)));
-}
-std::uint32_t FieldReader::readUInt() { return static_cast<std::uint32_t>(getBE(data_ + expect(WireType::UINT), 4)); }
-std::int64_t FieldReader::readLong() { return static_cast<std::int64_t>(getBE(data_ + expect(WireType::LONG), 8)); }
-std::uint64_t FieldReader::readULong() { return getBE(data_ + expect(WireType::ULONG), 8); }
-std::string FieldReader::readString() { return std::get<std::string>(readField(WireType::STRING)); }
-bool FieldReader::readBoolean() { return std::get<bool>(readField(WireType::BOOL)); }
 
 } // namespace protocol

@@ -141,9 +141,10 @@ void TcpConnection::doRead() {
 
 void TcpConnection::dispatchFrames() {
     while (state_ == State::UP) {
-        std::optional<protocol::Frame> frame;
+        // The frame is read where it lies in the decoder's buffer, which is fed only after this loop.
+        std::optional<protocol::FrameView> frame;
         try {
-            frame = decoder_.next();
+            frame = decoder_.nextView();
         } catch (const protocol::WireError& e) {
             // Nothing after a broken length prefix can be framed: report it and close.
             std::string message = std::string("connection: broken frame stream: ") + e.what();
@@ -152,7 +153,7 @@ void TcpConnection::dispatchFrames() {
             return;
         }
         if (!frame) return;
-        native::Packet packet(frame->code, std::move(frame->fields));
+        native::Packet packet(frame->code, frame->fields, frame->size);
         Callbacks cbs = callbacks_;
         std::shared_ptr<const Tap> tap = tap_;
         if (tap->onPacket) {

@@ -5,10 +5,13 @@
 
 #include "protocol/PacketCodes.h"
 
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,7 +37,7 @@ enum class WireType : std::uint8_t {
 };
 
 const char* wireTypeName(WireType type);
-bool isWireType(std::uint8_t code);
+inline bool isWireType(std::uint8_t code) { return code >= 1 && code <= 10; }
 
 // Frame: UINT length (big-endian, counts the code and the fields), USHORT code, then the fields.
 inline constexpr std::size_t kLengthPrefixSize = 4;
@@ -90,28 +93,171 @@ private:
     }
 };
 
-// Outgoing packet body: fields in wire order. A counted list is a USHORT count followed by its records.
+namespace detail {
+[[noreturn, gnu::cold]] void notFit(WireType type, std::int64_t v);
+[[noreturn, gnu::cold]] void notFit(WireType type, std::uint64_t v);
+[[noreturn, gnu::cold]] void wrongKind(WireType type, const char* given);
+[[noreturn, gnu::cold]] void unknownType(WireType type);
+
+// Value bytes of an integer of the given type, after checking that v fits it; throws WireError otherwise.
+inline std::size_t fitInt(WireType type, std::int64_t v) {
+    switch (type) {
+    case WireType::BYTE:
+        if (v < 0 || v > 0xFF) notFit(type, v);
+        return 1;
+    case WireType::SBYTE:
+        if (v < -0x80 || v > 0x7F) notFit(type, v);
+        return 1;
+    case WireType::SHORT:
+        if (v < -0x8000 || v > 0x7FFF) notFit(type, v);
+        return 2;
+    case WireType::USHORT:
+        if (v < 0 || v > 0xFFFF) notFit(type, v);
+        return 2;
+    case WireType::INT:
+        if (v < -0x80000000LL || v > 0x7FFFFFFFLL) notFit(type, v);
+        return 4;
+    case WireType::UINT:
+        if (v < 0 || v > 0xFFFFFFFFLL) notFit(type, v);
+        return 4;
+    case WireType::LONG: return 8;
+    case WireType::ULONG:
+        if (v < 0) notFit(type, v);
+        return 8;
+    case WireType::STRING:
+    case WireType::BOOL: wrongKind(type, "an integer");
+    }
+    unknownType(type);
+}
+
+// Value bytes of each fixed-size type by its code (0 for STRING and for codes that name no type).
+inline constexpr std::uint8_t kFixedSizes[] = {0, 1, 1, 2, 2, 4, 4, 8, 8, 0, 1};
+
+// Big-endian words: one load or store and a byte swap each.
+template <class U> U toBig(U v) {
+    if constexpr (std::endian::native == std::endian::big || sizeof(U) == 1) return v;
+    else if constexpr (sizeof(U) == 2) return __builtin_bswap16(v);
+    else if constexpr (sizeof(U) == 4) return __builtin_bswap32(v);
+    else return __builtin_bswap64(v);
+}
+template <class U> void putWord(std::uint8_t* p, U v) {
+    v = toBig(v);
+    std::memcpy(p, &v, sizeof v);
+}
+template <class U> U getWord(const std::uint8_t* p) {
+    U v;
+    std::memcpy(&v, p, sizeof v);
+    return toBig(v);
+}
+
+// Writes the low n bytes (1, 2, 4 or 8) of v big-endian at p.
+inline void putBE(std::uint8_t* p, std::uint64_t v, std::size_t n) {
+    switch (n) {
+    case 1: *p = static_cast<std::uint8_t>(v); return;
+    case 2: putWord(p, static_cast<std::uint16_t>(v)); return;
+    case 4: putWord(p, static_cast<std::uint32_t>(v)); return;
+    case 8: putWord(p, v); return;
+    }
+    for (std::size_t i = n; i-- > 0; v >>= 8) p[i] = static_cast<std::uint8_t>(v);
+}
+// Reads n bytes (1, 2, 4 or 8) at p as a big-endian number.
+inline std::uint64_t getBE(const std::uint8_t* p, std::size_t n) {
+    switch (n) {
+    case 1: return *p;
+    case 2: return getWord<std::uint16_t>(p);
+    case 4: return getWord<std::uint32_t>(p);
+    case 8: return getWord<std::uint64_t>(p);
+    }
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+} // namespace detail
+
+// Outgoing packet body: its fields encoded in wire order as they are added, each value checked against its
+// type when added. A counted list is a USHORT count followed by its records. Small bodies are kept inline.
 //   Body{{WireType::USHORT, step}}
 //   Body body; body.add(WireType::STRING, name).add(WireType::USHORT, areaId);
 class Body {
 public:
     Body() = default;
     Body(std::initializer_list<Field> fields);
+    Body(const Body& other);
+    Body(Body&& other) noexcept;
+    Body& operator=(const Body& other);
+    Body& operator=(Body&& other) noexcept;
+    ~Body();
 
-    Body& add(Field field);
-    template <class V> Body& add(WireType type, V&& v) { return add(Field(type, std::forward<V>(v))); }
+    Body& add(const Field& field);
+    template <class V> Body& add(WireType type, V&& v);
     // A USHORT count; throws WireError above 65535.
     Body& addCount(std::size_t n);
 
-    const std::vector<Value>& values() const { return values_; }
-    std::size_t size() const { return values_.size(); }
-    bool empty() const { return values_.empty(); }
+    // The fields as values, decoded from the encoded bytes.
+    std::vector<Value> values() const;
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
     // Bytes of the encoded fields.
-    std::size_t encodedSize() const;
+    std::size_t encodedSize() const { return size_; }
+    const std::uint8_t* encoded() const { return data_; }
 
 private:
-    std::vector<Value> values_;
+    static constexpr std::size_t kInline = 48;
+
+    Body& addInt(WireType type, std::int64_t v) {
+        const std::size_t n = detail::fitInt(type, v);
+        std::uint8_t* p = grow(1 + n);
+        p[0] = static_cast<std::uint8_t>(type);
+        detail::putBE(p + 1, static_cast<std::uint64_t>(v), n);
+        return *this;
+    }
+    Body& addUInt(WireType type, std::uint64_t v) {
+        if (type == WireType::ULONG) {
+            std::uint8_t* p = grow(9);
+            p[0] = static_cast<std::uint8_t>(type);
+            detail::putBE(p + 1, v, 8);
+            return *this;
+        }
+        if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) detail::notFit(type, v);
+        return addInt(type, static_cast<std::int64_t>(v));
+    }
+    Body& addFlag(WireType type, bool v) {
+        if (type != WireType::BOOL) detail::wrongKind(type, "a flag");
+        std::uint8_t* p = grow(2);
+        p[0] = static_cast<std::uint8_t>(type);
+        p[1] = v ? 1 : 0;
+        return *this;
+    }
+    Body& addText(WireType type, std::string_view v);
+    // Room for n more bytes at the end; counts one field.
+    std::uint8_t* grow(std::size_t n) {
+        if (capacity_ - size_ < n) reserveMore(n);
+        std::uint8_t* p = data_ + size_;
+        size_ += n;
+        ++count_;
+        return p;
+    }
+    void reserveMore(std::size_t n);
+    bool isInline() const { return data_ == inline_; }
+
+    std::uint8_t* data_ = inline_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = kInline;
+    std::size_t count_ = 0;
+    std::uint8_t inline_[kInline];
 };
+
+template <class V> Body& Body::add(WireType type, V&& v) {
+    using T = std::remove_cvref_t<V>;
+    if constexpr (std::is_same_v<T, bool>) return addFlag(type, v);
+    else if constexpr (std::is_enum_v<T>) return add(type, static_cast<std::underlying_type_t<T>>(v));
+    else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) return addInt(type, static_cast<std::int64_t>(v));
+    else if constexpr (std::is_integral_v<T>) return addUInt(type, static_cast<std::uint64_t>(v));
+    else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
+        return addText(type, v ? std::string_view(v) : std::string_view());
+    else if constexpr (std::is_convertible_v<const T&, std::string_view>) return addText(type, std::string_view(v));
+    else return add(Field(type, std::forward<V>(v)));
+}
 
 // Appends one frame (length prefix, code, fields) to out; throws WireError when it would exceed kMaxFrameSize.
 void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& body);
@@ -125,6 +271,14 @@ struct Frame {
     std::vector<std::uint8_t> fields;
 };
 
+// A received frame read in place: its code and its encoded fields inside the decoder's buffer, valid until
+// the decoder is next fed, reset or asked for a frame.
+struct FrameView {
+    PacketCode code = 0;
+    const std::uint8_t* fields = nullptr;
+    std::size_t size = 0;
+};
+
 // Splits a byte stream into frames. Bytes arrive in any pieces; next() hands out each complete frame once.
 // A length prefix outside 2..maxFrameSize breaks the stream: next() throws WireError and the decoder stays
 // failed (the connection must be closed, as nothing after it can be framed).
@@ -134,6 +288,8 @@ public:
 
     void feed(const std::uint8_t* data, std::size_t size);
     std::optional<Frame> next();
+    // The same, without copying the fields out.
+    std::optional<FrameView> nextView();
 
     bool failed() const { return failed_; }
     std::size_t buffered() const { return buf_.size() - pos_; }
@@ -151,7 +307,8 @@ private:
 void validateFields(const std::uint8_t* data, std::size_t size);
 
 // Reads fields in order, checking each one's type code against the read asked for. A failed read throws
-// WireError and leaves the reader failed: every later read throws as well.
+// WireError and leaves the reader failed: every later read throws as well. The reads of one type are inline:
+// one check of the bytes, then the value is taken where it lies.
 class FieldReader {
 public:
     FieldReader() = default;
@@ -159,23 +316,33 @@ public:
 
     // Points the reader at a copy of the same bytes, keeping its position and state.
     void rebind(const std::uint8_t* data) { data_ = data; }
+    // The bytes read.
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
 
-    std::uint8_t readByte();
-    std::int8_t readSByte();
-    std::int16_t readShort();
-    std::uint16_t readUShort();
-    std::int32_t readInt();
-    std::uint32_t readUInt();
-    std::int64_t readLong();
-    std::uint64_t readULong();
-    std::string readString();
-    bool readBoolean();
+    std::uint8_t readByte() { return data_[expect(WireType::BYTE)]; }
+    std::int8_t readSByte() { return static_cast<std::int8_t>(data_[expect(WireType::SBYTE)]); }
+    std::int16_t readShort() { return static_cast<std::int16_t>(fixed(WireType::SHORT)); }
+    std::uint16_t readUShort() { return static_cast<std::uint16_t>(fixed(WireType::USHORT)); }
+    std::int32_t readInt() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(fixed(WireType::INT))); }
+    std::uint32_t readUInt() { return static_cast<std::uint32_t>(fixed(WireType::UINT)); }
+    std::int64_t readLong() { return static_cast<std::int64_t>(fixed(WireType::LONG)); }
+    std::uint64_t readULong() { return fixed(WireType::ULONG); }
+    std::string readString() { return std::string(readStringView()); }
+    // The text of the next STRING field, in place: valid as long as the bytes are.
+    std::string_view readStringView() {
+        const Span f = gate(WireType::STRING, Access::READ);
+        pass(f);
+        return {reinterpret_cast<const char*>(data_ + f.value + kStringLengthSize),
+                f.end - f.value - kStringLengthSize};
+    }
+    bool readBoolean() { return data_[expect(WireType::BOOL)] == 1; }
     // The next field, which must be of the given type.
     Value read(WireType type);
     // The next field, whatever its type.
     Value readAny();
     // Checks the next field and steps over it without making its value; at the end it fails like a read.
-    void skip();
+    void skip() { pass(gate(std::nullopt, Access::SKIP)); }
 
     bool atEnd() const { return pos_ >= size_; }
     std::size_t remaining() const { return size_ - pos_; }
@@ -184,6 +351,13 @@ public:
     bool failed() const { return failed_; }
     // Type of the next field, if any.
     std::optional<WireType> peekType() const;
+
+    // Value bytes of a fixed-size type (0 for STRING).
+    static constexpr std::size_t fixedSize(WireType t) {
+        const auto code = static_cast<std::uint8_t>(t);
+        return code < sizeof(detail::kFixedSizes) ? detail::kFixedSizes[code] : 0;
+    }
+    static constexpr std::size_t kStringLengthSize = 4;
 
 private:
     // The next field's type and where its value starts and the field ends.
@@ -208,12 +382,50 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] void refuse(Fault fault, std::optional<WireType> expected, Access access);
     // The one check every read and skip passes: the reader has not failed, a field is left, its type code is
     // known (and the expected one, when given), its value lies within the bytes and a BOOL is 0 or 1. Does not
-    // move the reader.
-    Span gate(std::optional<WireType> expected, Access access);
+    // move the reader. Kept small and free of message building, so that every read inlines it.
+    [[gnu::always_inline]] Span gate(std::optional<WireType> expected, Access access) {
+        if (failed_) [[unlikely]]
+            refuse(Fault::AFTER_FAILURE, expected, access);
+        if (pos_ >= size_) [[unlikely]]
+            refuse(Fault::AT_END, expected, access);
+        const std::uint8_t code = data_[pos_];
+        if (expected ? code != static_cast<std::uint8_t>(*expected) : !isWireType(code)) [[unlikely]]
+            refuse(isWireType(code) ? Fault::OTHER_TYPE : Fault::UNKNOWN_TYPE, expected, access);
+        // The same type either way; taken from `expected` when given, so that a read of a fixed type folds it.
+        const WireType t = expected ? *expected : static_cast<WireType>(code);
+        Span span{t, pos_ + 1, 0};
+        const std::size_t avail = size_ - span.value;
+        if (t == WireType::STRING) {
+            if (avail < kStringLengthSize) [[unlikely]]
+                refuse(Fault::STRING_LENGTH_CUT, expected, access);
+            const std::uint64_t len = detail::getBE(data_ + span.value, kStringLengthSize);
+            if (len > avail - kStringLengthSize) [[unlikely]]
+                refuse(Fault::STRING_PAST_END, expected, access);
+            span.end = span.value + kStringLengthSize + static_cast<std::size_t>(len);
+        } else {
+            const std::size_t n = fixedSize(t);
+            if (avail < n) [[unlikely]]
+                refuse(Fault::VALUE_CUT, expected, access);
+            if (t == WireType::BOOL && data_[span.value] > 1) [[unlikely]]
+                refuse(Fault::BAD_BOOL, expected, access);
+            span.end = span.value + n;
+        }
+        return span;
+    }
     // Steps over the field the gate passed.
-    void pass(const Span& span);
+    void pass(const Span& span) {
+        pos_ = span.end;
+        ++index_;
+    }
     Value readField(std::optional<WireType> expected);
-    std::size_t expect(WireType type);
+    // Position of the value of the next field, which must be of type t; fails otherwise.
+    std::size_t expect(WireType t) {
+        const Span f = gate(t, Access::READ);
+        pass(f);
+        return f.value;
+    }
+    // The value of the next field, of the fixed-size type t, as its unsigned bits.
+    std::uint64_t fixed(WireType t) { return detail::getBE(data_ + expect(t), fixedSize(t)); }
 
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
