@@ -101,14 +101,39 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath, con
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistPath) const {
+    if (loadedByKey(sheetKey(plistPath))) return true;
     std::string full = FileUtils::getInstance()->fullPathForFilename(plistPath);
     return !full.empty() && loadedSheets_.count(full) != 0;
 }
 
+std::string SpriteFrameCache::sheetKey(const std::string& plistPath) {
+    if (FileUtils::isAbsolutePath(plistPath)) return plistPath;
+    const FileUtils& files = *FileUtils::getInstance();
+    // Names and paths hold no NUL (a name with one is never found), so NUL separates them.
+    std::string key = plistPath;
+    key += '\0';
+    key += files.getDefaultResourceRootPath();
+    for (const auto& p : files.getSearchPaths()) {
+        key += '\0';
+        key += p;
+    }
+    return key;
+}
+
+bool SpriteFrameCache::loadedByKey(const std::string& key) const {
+    auto it = resolvedSheets_.find(key);
+    return it != resolvedSheets_.end() && loadedSheets_.count(it->second) != 0;
+}
+
 void SpriteFrameCache::load(const std::string& plistPath, const std::string* textureFile) {
+    std::string key = sheetKey(plistPath);
+    if (loadedByKey(key)) return;
     std::string full = FileUtils::getInstance()->fullPathForFilename(plistPath);
     if (full.empty()) throw EngineError("sprite sheet " + plistPath + ": file not found");
-    if (loadedSheets_.count(full)) return;
+    if (loadedSheets_.count(full)) {
+        resolvedSheets_[key] = full;
+        return;
+    }
 
     PlistValue root = PlistParser::parseFile(full);
     if (!root.isDict()) throw EngineError("sprite sheet " + plistPath + ": top level is not a dict");
@@ -193,6 +218,7 @@ void SpriteFrameCache::load(const std::string& plistPath, const std::string* tex
     }
     for (auto& [name, frame] : built) frames_[name] = std::move(frame);
     loadedSheets_.insert(full);
+    resolvedSheets_[std::move(key)] = full;
 }
 
 void SpriteFrameCache::addSpriteFrame(const SpriteFramePtr& frame, const std::string& name) {
@@ -210,6 +236,7 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames
 void SpriteFrameCache::removeAll() {
     frames_.clear();
     loadedSheets_.clear();
+    resolvedSheets_.clear();
 }
 
 } // namespace engine

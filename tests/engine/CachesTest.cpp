@@ -104,6 +104,36 @@ TEST_F(CachesTest, AddingASheetAgainIsHarmless) {
     EXPECT_TRUE(cache->hasSpriteFrame("ui/red.png"));
 }
 
+// A sheet added again is found by its name without looking at files: it stays loaded when its file is gone,
+// and a search path that now resolves the name to another file loads that file.
+TEST_F(CachesTest, SheetAddedAgainFollowsTheSearchPaths) {
+    auto* cache = SpriteFrameCache::getInstance();
+    auto* files = FileUtils::getInstance();
+    const std::string name = sheet("moved.plist", "<dict><key>first.png</key><dict><key>frame</key>"
+                                                  "<string>{{0,0},{4,4}}</string></dict></dict>");
+    cache->addSpriteFramesWithFile(name);
+    fs::remove(res / name);
+    EXPECT_NO_THROW(cache->addSpriteFramesWithFile(name)) << "a loaded sheet whose file is gone";
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(name));
+    EXPECT_TRUE(cache->hasSpriteFrame("first.png"));
+
+    testutil::writeFile(res / "other" / name,
+                        "<plist version=\"1.0\"><dict><key>frames</key><dict><key>second.png</key><dict>"
+                        "<key>frame</key><string>{{0,0},{8,8}}</string></dict></dict><key>metadata</key><dict>"
+                        "<key>textureFileName</key><string>pixels.png</string></dict></dict></plist>");
+    Image(64, 64, {255, 0, 0, 255}).savePNG((res / "other/sheets/pixels.png").string());
+    files->addSearchPath((res / "other").string(), true);
+    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(name)) << "the name now stands for another file";
+    cache->addSpriteFramesWithFile(name);
+    ASSERT_TRUE(cache->hasSpriteFrame("second.png"));
+    EXPECT_EQ(cache->getSpriteFrameByName("second.png")->rect, Rect(0, 0, 8, 8));
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(name));
+
+    files->setSearchPaths({});
+    EXPECT_NO_THROW(cache->addSpriteFramesWithFile(name)) << "back to the first file, loaded before";
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(name));
+}
+
 TEST_F(CachesTest, MalformedSheetsAreErrorsThatAddNothing) {
     const std::string good = "<dict><key>ok.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>";
     struct Case {

@@ -25,6 +25,9 @@ public:
 
     // Adds every frame of the sheet; a sheet already added is skipped. A frame name already present is
     // replaced by the newer sheet's. Throws EngineError for a missing or malformed sheet or texture.
+    // The sheet's name is resolved against the search paths once: adding it again while the search paths and
+    // resource root are unchanged touches no file (a loaded sheet stays usable when its file is gone), while a
+    // name that now resolves to another file loads that file.
     void addSpriteFramesWithFile(const std::string& plistPath);
     // Same, with the texture given instead of taken from the sheet.
     void addSpriteFramesWithFile(const std::string& plistPath, const std::string& textureFile);
@@ -41,9 +44,15 @@ public:
 private:
     SpriteFrameCache() = default;
     void load(const std::string& plistPath, const std::string* textureFile);
+    // The name asked for with the resource root and search paths it is resolved under (the name alone when
+    // absolute).
+    static std::string sheetKey(const std::string& plistPath);
+    // Whether the sheet the name stands for under the current search paths is loaded, without looking at files.
+    bool loadedByKey(const std::string& key) const;
 
     std::unordered_map<std::string, SpriteFramePtr> frames_;
-    std::unordered_set<std::string> loadedSheets_; // by full path
+    std::unordered_set<std::string> loadedSheets_;                // by full path
+    std::unordered_map<std::string, std::string> resolvedSheets_; // sheetKey() to full path
 };
 
 } // namespace engine
