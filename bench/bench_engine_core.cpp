@@ -1,6 +1,6 @@
 // Engine core costs: touch dispatch over 1,000 and 10,000 listeners (against direct callbacks and a naive
-// hit-test loop) and a frame tick with 10,000 running actions, each printed as a ratio against a baseline
-// measured in the same run.
+// hit-test loop) and a frame tick with 10,000 and 100,000 running actions, each printed as a ratio against a
+// baseline measured in the same run.
 #include "engine/Engine.h"
 
 // This program replaces the global allocation functions (to count allocations); GCC cannot see that the
@@ -27,7 +27,7 @@ constexpr int kActions = 10000;
 struct Timing {
     double nsPerIter = 0;
 };
-Timing g_touch, g_touch10k, g_touchBase, g_touchNaive, g_actions, g_actionsBase;
+Timing g_touch, g_touch10k, g_touchBase, g_touchNaive, g_actions, g_actions100k, g_actionsBase;
 
 template <class F> void timed(benchmark::State& state, Timing& out, F&& body) {
     auto start = std::chrono::steady_clock::now();
@@ -122,22 +122,25 @@ void BM_BaselineNaiveHitTest1000(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineNaiveHitTest1000);
 
-// One director frame (drawing off) with 10,000 nodes each running a repeating move.
-void BM_FrameTick10000Actions(benchmark::State& state) {
+// One director frame (drawing off) with 10,000 (and 100,000) nodes each running a repeating move.
+void BM_FrameTickActions(benchmark::State& state) {
+    const int actions = int(state.range(0));
     freshDirector();
     auto d = Director::getInstance();
     auto scene = Scene::create();
     d->runWithScene(scene);
-    for (int i = 0; i < kActions; ++i) {
+    for (int i = 0; i < actions; ++i) {
         auto n = Node::create();
         scene->addChild(n);
         n->runAction(RepeatForever(MoveBy(1.f, {1, 0})));
     }
-    timed(state, g_actions, [&] { d->stepFrame(); });
-    state.SetItemsProcessed(state.iterations() * kActions);
+    Timing& t = actions == kActions ? g_actions : g_actions100k;
+    timed(state, t, [&] { d->stepFrame(); });
+    state.counters["ns/action"] = t.nsPerIter / actions;
+    state.SetItemsProcessed(state.iterations() * actions);
     freshDirector();
 }
-BENCHMARK(BM_FrameTick10000Actions);
+BENCHMARK(BM_FrameTickActions)->Arg(kActions)->Arg(10 * kActions);
 
 // Baseline: the same number of positions moved by a linear step in a plain loop.
 void BM_Baseline10000Floats(benchmark::State& state) {
@@ -178,6 +181,12 @@ int main(int argc, char** argv) {
         std::printf("ratio touch ns per listener at 10,000 / at 1,000: %.2f (%.1f ns vs %.1f ns)\n",
                     g_touch10k.nsPerIter / 10.0 / g_touch.nsPerIter, g_touch10k.nsPerIter / 10000.0,
                     g_touch.nsPerIter / 1000.0);
+    if (g_actions.nsPerIter > 0)
+        std::printf("frame tick ns per action at 10,000: %.1f\n", g_actions.nsPerIter / kActions);
+    if (g_actions100k.nsPerIter > 0 && g_actions.nsPerIter > 0)
+        std::printf("ratio frame tick ns per action at 100,000 / at 10,000: %.2f (%.1f ns vs %.1f ns)\n",
+                    g_actions100k.nsPerIter / 10.0 / g_actions.nsPerIter, g_actions100k.nsPerIter / 100000.0,
+                    g_actions.nsPerIter / 10000.0);
     if (g_actionsBase.nsPerIter > 0 && g_actions.nsPerIter > 0)
         std::printf("ratio frame tick (10,000 actions) / loop over 10,000 floats: %.1f (%.0f ns vs %.0f ns)\n",
                     g_actions.nsPerIter / g_actionsBase.nsPerIter, g_actions.nsPerIter, g_actionsBase.nsPerIter);

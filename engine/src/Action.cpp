@@ -8,10 +8,6 @@
 #include <unordered_map>
 
 namespace engine {
-namespace {
-// Sums of frame intervals are inexact; a duration reached within this margin counts as reached.
-constexpr float kEpsilon = 1e-5f;
-} // namespace
 
 void Action::startWithTarget(Node* target) { target_ = target; }
 void Action::stop() { target_ = nullptr; }
@@ -24,15 +20,9 @@ void ActionInterval::startWithTarget(Node* target) {
     firstTick_ = true;
 }
 
-void ActionInterval::step(float dt) {
-    firstTick_ = false;
-    elapsed_ += dt;
-    float t = 1.f;
-    if (duration_ > 0.f && elapsed_ + kEpsilon < duration_) t = std::clamp(elapsed_ / duration_, 0.f, 1.f);
-    update(t);
-}
+void ActionInterval::step(float dt) { update(advance(dt)); }
 
-bool ActionInterval::isDone() const { return !firstTick_ && elapsed_ + kEpsilon >= duration_; }
+bool ActionInterval::isDone() const { return reachedEnd(); }
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -55,6 +45,9 @@ struct ActionManager::Impl {
     struct Target {
         Node* node = nullptr;
         std::weak_ptr<Node> weak;
+        // Owned by a shared pointer when added: its destructor then removes its actions, so a tick needs no
+        // lock to know it is alive.
+        bool owned = false;
         std::vector<Slot> slots;
         size_t live = 0;
         bool paused = false;
@@ -129,6 +122,7 @@ void ActionManager::addAction(const ActionPtr& action, Node* target, bool paused
         t = owned.get();
         t->node = target;
         t->weak = target->weak_from_this();
+        t->owned = !t->weak.expired();
         t->paused = paused;
         impl_->targets.push_back(std::move(owned));
         impl_->index.emplace(target, t);
@@ -209,19 +203,24 @@ void ActionManager::update(float dt) {
     for (size_t i = 0; i < n; ++i) {
         Impl::Target* t = im.targets[i].get();
         if (t->dead || t->paused) continue;
-        NodePtr hold = t->weak.lock();
-        if (!hold) {
-            for (size_t j = 0; j < t->slots.size(); ++j) im.removeSlot(t, j, false);
-            continue;
+        // A node that is alive only while a step may end it is held from that step to the end of its turn.
+        NodePtr hold;
+        if (!t->owned) {
+            hold = t->weak.lock();
+            if (!hold) {
+                for (size_t j = 0; j < t->slots.size(); ++j) im.removeSlot(t, j, false);
+                continue;
+            }
         }
         size_t m = t->slots.size();
         for (size_t j = 0; j < m; ++j) {
             if (t->slots[j].removed) continue;
             Action* a = t->slots[j].action.get();
-            bool failed = false;
+            if (!hold && a->mayEndTarget()) hold = t->weak.lock();
+            bool failed = false, done = false;
             guardCall([&] {
                 try {
-                    a->step(dt);
+                    done = a->tick(dt);
                 } catch (...) {
                     failed = true;
                     throw;
@@ -229,7 +228,7 @@ void ActionManager::update(float dt) {
             });
             if (t->slots[j].removed) continue;
             // One that failed (e.g. a part that cannot start on the node) is reported once and dropped.
-            if (failed || a->isDone()) im.removeSlot(t, j, true);
+            if (failed || done) im.removeSlot(t, j, true);
             if (t->dead || t->paused) break;
         }
     }

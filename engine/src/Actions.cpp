@@ -12,7 +12,20 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-class MoveToAction : public ActionInterval {
+// A plain interval action (D, final): its frame step calls its own update directly.
+template <class D> class Plain : public ActionInterval {
+public:
+    bool tick(float dt) final {
+        static_cast<D*>(this)->D::update(advance(dt));
+        return reachedEnd();
+    }
+};
+
+bool anyMayEndTarget(const std::vector<FiniteActionPtr>& parts) {
+    return std::any_of(parts.begin(), parts.end(), [](const FiniteActionPtr& p) { return p && p->mayEndTarget(); });
+}
+
+class MoveToAction final : public Plain<MoveToAction> {
 public:
     MoveToAction(float d, Vec2 to, bool relative) : to_(to), relative_(relative) { initWithDuration(d); }
     void startWithTarget(Node* target) override {
@@ -35,7 +48,7 @@ private:
     bool relative_;
 };
 
-class ScaleToAction : public ActionInterval {
+class ScaleToAction final : public Plain<ScaleToAction> {
 public:
     ScaleToAction(float d, float sx, float sy, bool relative) : sx_(sx), sy_(sy), relative_(relative) {
         initWithDuration(d);
@@ -71,7 +84,7 @@ private:
     bool relative_;
 };
 
-class RotateToAction : public ActionInterval {
+class RotateToAction final : public Plain<RotateToAction> {
 public:
     RotateToAction(float d, float degrees, bool relative) : degrees_(degrees), relative_(relative) {
         initWithDuration(d);
@@ -109,7 +122,7 @@ private:
 
 enum class FadeKind { TO, IN, OUT };
 
-class FadeToAction : public ActionInterval {
+class FadeToAction final : public Plain<FadeToAction> {
 public:
     FadeToAction(float d, uint8_t to, FadeKind kind) : to_(to), kind_(kind) { initWithDuration(d); }
     void startWithTarget(Node* target) override {
@@ -134,7 +147,7 @@ private:
     FadeKind kind_;
 };
 
-class DelayAction : public ActionInterval {
+class DelayAction final : public Plain<DelayAction> {
 public:
     explicit DelayAction(float d) { initWithDuration(d); }
     void update(float) override {}
@@ -157,6 +170,7 @@ void checkParts(const std::vector<FiniteActionPtr>& v, const char* what) {
 class SequenceAction : public ActionInterval {
 public:
     explicit SequenceAction(std::vector<FiniteActionPtr> parts) : parts_(std::move(parts)) {
+        mayEndTarget_ = anyMayEndTarget(parts_);
         float sum = 0;
         for (auto& p : parts_) {
             starts_.push_back(sum);
@@ -229,6 +243,7 @@ private:
 class SpawnAction : public ActionInterval {
 public:
     explicit SpawnAction(std::vector<FiniteActionPtr> parts) : parts_(std::move(parts)) {
+        mayEndTarget_ = anyMayEndTarget(parts_);
         float longest = 0;
         for (auto& p : parts_) longest = std::max(longest, p->getDuration());
         initWithDuration(longest);
@@ -286,6 +301,7 @@ private:
 class RepeatAction : public ActionInterval {
 public:
     RepeatAction(FiniteActionPtr inner, unsigned times) : inner_(std::move(inner)), times_(times) {
+        mayEndTarget_ = inner_->mayEndTarget();
         initWithDuration(inner_->getDuration() * static_cast<float>(times_));
     }
     void startWithTarget(Node* target) override {
@@ -325,9 +341,11 @@ private:
     unsigned done_ = 0;
 };
 
-class RepeatForeverAction : public Action {
+class RepeatForeverAction final : public Action {
 public:
-    explicit RepeatForeverAction(FiniteActionPtr inner) : inner_(std::move(inner)) {}
+    explicit RepeatForeverAction(FiniteActionPtr inner) : inner_(std::move(inner)) {
+        mayEndTarget_ = inner_->mayEndTarget();
+    }
     void startWithTarget(Node* target) override {
         Action::startWithTarget(target);
         inner_->startWithTarget(target);
@@ -335,8 +353,8 @@ public:
     void step(float dt) override {
         if (!target_) return;
         Node* target = target_;
-        inner_->step(dt);
-        if (!target_ || !inner_->isDone()) return;
+        const bool innerDone = inner_->tick(dt);
+        if (!target_ || !innerDone) return;
         float over = 0;
         if (auto* iv = dynamic_cast<ActionInterval*>(inner_.get())) over = iv->getElapsed() - iv->getDuration();
         inner_->stop();
@@ -350,6 +368,10 @@ public:
         Action::stop();
     }
     bool isDone() const override { return false; }
+    bool tick(float dt) override {
+        step(dt);
+        return false;
+    }
     std::shared_ptr<Action> clone() const override {
         return std::make_shared<RepeatForeverAction>(inner_->cloneFinite());
     }
@@ -360,7 +382,7 @@ private:
 
 class CallFuncAction : public ActionInstant {
 public:
-    explicit CallFuncAction(std::function<void()> fn) : fn_(std::move(fn)) {}
+    explicit CallFuncAction(std::function<void()> fn) : fn_(std::move(fn)) { mayEndTarget_ = true; }
     void execute() override {
         if (!fn_) return;
         auto fn = fn_; // the action may be released by what fn does
@@ -375,7 +397,7 @@ private:
 
 class RemoveSelfAction : public ActionInstant {
 public:
-    explicit RemoveSelfAction(bool cleanup) : cleanup_(cleanup) {}
+    explicit RemoveSelfAction(bool cleanup) : cleanup_(cleanup) { mayEndTarget_ = true; }
     void execute() override {
         if (!target_) return;
         Node* n = target_;
@@ -449,6 +471,7 @@ class EaseAction : public ActionInterval {
 public:
     EaseAction(FiniteActionPtr inner, EaseKind kind, float param)
         : inner_(std::move(inner)), kind_(kind), param_(param) {
+        mayEndTarget_ = inner_->mayEndTarget();
         initWithDuration(inner_->getDuration());
     }
     void startWithTarget(Node* target) override {

@@ -3,6 +3,7 @@
 
 #include "engine/Node.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,14 +21,24 @@ public:
     // dt since the previous step.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
+    // One frame: step(dt), then whether the action is done. The action manager calls this; the plain actions
+    // override it to step without further virtual calls.
+    virtual bool tick(float dt) {
+        step(dt);
+        return isDone();
+    }
     virtual std::shared_ptr<Action> clone() const = 0;
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // Whether a step may run outside code (a callback, removing the node from its parent) that can end the
+    // target's life; the action manager holds the node alive while such an action steps.
+    bool mayEndTarget() const { return mayEndTarget_; }
 
 protected:
     Node* target_ = nullptr;
     int tag_ = -1;
+    bool mayEndTarget_ = false;
 };
 using ActionPtr = std::shared_ptr<Action>;
 
@@ -57,7 +68,19 @@ public:
     float getElapsed() const { return elapsed_; }
 
 protected:
+    // Sums of frame intervals are inexact; a duration reached within this margin counts as reached.
+    static constexpr float kEpsilon = 1e-5f;
+
     void initWithDuration(float d);
+    // Moves the clock on by dt; returns the fraction of the duration to show.
+    float advance(float dt) {
+        firstTick_ = false;
+        elapsed_ += dt;
+        if (duration_ > 0.f && elapsed_ + kEpsilon < duration_) return std::clamp(elapsed_ / duration_, 0.f, 1.f);
+        return 1.f;
+    }
+    bool reachedEnd() const { return !firstTick_ && elapsed_ + kEpsilon >= duration_; }
+
     float elapsed_ = 0.f;
     bool firstTick_ = true;
 };
