@@ -76,7 +76,12 @@ void NativeGame::reloadScreen() {
     switch (s_->screen) {
     case Screen::MAP: enterMap(s_->mapId); break;
     case Screen::MAIN_CITY: enterMainCity(); break;
-    case Screen::BATTLE: enterBattle(s_->gameType, s_->autoFightOffered); break;
+    // A battle starts again against what it was fought against: a stage from the city, or the map monster.
+    case Screen::BATTLE:
+        if (s_->battleFrom == Screen::MAIN_CITY) startStoryBattle();
+        else if (s_->battleMonster) startBattle(s_->battleMonster);
+        else enterBattle(s_->gameType, s_->autoFightOffered);
+        break;
     case Screen::NONE: break;
     }
     s_->deferSwitch = was;

@@ -248,6 +248,45 @@ TEST_F(Flows, AnUnpausedBattleIsWonInBoundedTimeAndReturnsWhereItBegan) {
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
+// A reconnect (or any reload) during a battle starts that battle again against what it was fought against; it
+// was replaced by a battle against nothing, which never ended, and the tutorial stalled there.
+TEST_F(Flows, AReloadDuringABattleFightsItAgain) {
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        int monster;
+        sim::Screen after;
+    };
+    const Case cases[] = {
+        {"a map monster", [&] { game.enterMap(), game.attackMonster(4000); }, 4000, sim::Screen::MAP},
+        {"a stage from the city",
+         [&] {
+             game.enterMainCity();
+             game.openWindow(WindowsType::WINDOWS_STORY);
+             tap(g_CppFun(F::MAIN_GETFIRSTNORMALSTORY, game.window(WindowsType::WINDOWS_STORY)).asNode());
+             tap(named("NOVICE_STORY_DROP_ATTACK_BUTTON"));
+         },
+         0, sim::Screen::MAIN_CITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        director->stepFrame();
+        ASSERT_EQ(game.screen(), sim::Screen::BATTLE);
+        const protocol::GameType kind = game.battleType();
+        director->advance(1.0);
+        game.reloadScreen();
+        director->stepFrame();
+        ASSERT_EQ(game.screen(), sim::Screen::BATTLE);
+        EXPECT_EQ(game.battleMonster(), c.monster);
+        EXPECT_EQ(game.battleType(), kind);
+        EXPECT_FALSE(game.battleCreatures().empty());
+        director->advance(10.0);
+        EXPECT_EQ(game.screen(), c.after) << "won and back where it began";
+    }
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
 server::FrontServerSim::Options keepingRequests() {
     server::FrontServerSim::Options o;
     o.requestLogBytes = 1 << 16;

@@ -4,7 +4,7 @@
 // left without its guide. At END: id 50 once, the server at END, the queue free with no request open.
 #include "Main.h"
 #include "dal/Novice.h"
-#include "dal/TemplateDbBuilder.h"
+#include "RoadFiles.h"
 #include "ui/novice/HighLightMask.h"
 
 #include "driver/Driver.h"
@@ -48,13 +48,7 @@ struct Road : ::testing::Test {
     std::vector<std::string> errors;
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path dir = fs::temp_directory_path() / ("road-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        auto* files = engine::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(std::getenv("GL_RES_DIR") ? std::getenv("GL_RES_DIR") : GL_RES_DIR);
-        files->setWritablePath(dir.string());
-        TemplateDbBuilder::buildFromDirectory(dir.string(), files->getDefaultResourceRootPath() + "/templates");
+        prepareRoadFiles("road");
         director->setRenderEnabled(false);
         server = std::make_unique<server::FrontServerSim>();
         server->setLogSink([](const std::string&) {});
