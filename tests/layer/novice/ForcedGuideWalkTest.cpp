@@ -1,0 +1,295 @@
+// The forced-step guides played through the simulated game by the driver, as a player would: each guide's walk
+// and, per step, what it does when that step's control is absent. Per row, in order: the marks each step drew,
+// the queue's pause and release, the step packets and the native step calls; then the step held at the end and
+// the queue left free. The twins' step-back retries are timed in their own table.
+#include "ForcedFixture.h"
+
+#include "driver/TutorialRoad.h"
+
+#include "ui/novice/NoviceArmy.h"
+#include "ui/novice/NoviceSpellUpgrade.h"
+#include "ui/novice/NoviceStoryFight.h"
+#include "ui/weaknovice/BuildingUpgradeGuides.h"
+#include "ui/weaknovice/FunctionOpen.h"
+
+namespace {
+
+using namespace forcedtest;
+
+class GuideWalk;
+struct WalkRow {
+    const char* name;
+    Step step;
+    std::function<void(GuideWalk&)> change; // the control made absent (none: the whole walk)
+    std::vector<std::string> trace;
+    Step after;
+    bool cardAgain = false; // ended early, the formation guide's resume shows its card again (the queue held)
+};
+void PrintTo(const WalkRow& r, std::ostream* os) { *os << r.name; }
+
+class GuideWalk : public ForcedFixture, public ::testing::WithParamInterface<WalkRow> {
+public:
+    using ForcedFixture::game;
+    using ForcedFixture::withoutNode;
+};
+
+// The native game gives none for this id, or for this guide node name.
+std::function<void(GuideWalk&)> absent(ScriptFunType id) {
+    return [id](GuideWalk& t) { t.game.overrideAnswer(id, BridgeValue()); };
+}
+std::function<void(GuideWalk&)> absent(const char* name) {
+    return [name](GuideWalk& t) { t.withoutNode(name); };
+}
+
+// The guide of a step on screen.
+bool guideUp(Step step) {
+    switch (step) {
+    case Step::UPGRADE_EXCHEQUER:
+    case Step::UPGRADE_BARRACK: return !running<BuildingUpgradeGuide>().empty();
+    // The card that hands over to the guide counts as its opening.
+    case Step::FORMATION: return !running<NoviceArmy>().empty() || !running<FunctionOpen>().empty();
+    case Step::CAMPAIGN_SELECT: return !running<NoviceStoryFight>().empty();
+    case Step::UPGRADE_SKILL: return !running<NoviceSpellUpgrade>().empty() || !running<FunctionOpen>().empty();
+    default: return false;
+    }
+}
+
+TEST_P(GuideWalk, MarksQueueAndSteps) {
+    const WalkRow& row = GetParam();
+    holdStep(row.step);
+    if (row.change) row.change(*this);
+    d->traceOnly({driver::TraceKind::BRIDGE, driver::TraceKind::SEND, driver::TraceKind::NOTE});
+    for (ScriptFunType id : {F::MAIN_MESSAGE_QUEUE_PAUSE, F::MAIN_MESSAGE_QUEUE_RESUME, F::NOVICE_SET_C_NVOICE_STEP,
+                             F::COMPLETE_LAST_FORCE_NOVICE})
+        d->traceBridge(id);
+    forced::setMarkObserver([this](const std::string& who, const std::string& step, const std::string& what) {
+        d->note(who + " " + step + ": " + what);
+    });
+    int resumes = 0;
+    Novice::evtResume.attachRaw([&] {
+        ++resumes;
+        d->note("the guide state resumed");
+    });
+    game.enterMainCity();
+    // Played until the guide has come and gone (a guide that the next check starts again is not followed).
+    bool seen = false;
+    int looks = 0;
+    try {
+        driver::playTutorial(
+            *d, game,
+            [&] {
+                const bool up = guideUp(row.step);
+                seen = seen || up;
+                // Gone, or never seen in the first seconds (a guide that ended inside its opening); the
+                // formation guide's end resumes the guide state, whose check shows its card again.
+                return (!up && (seen || ++looks > 8)) || resumes > 0;
+            },
+            {}, {}, 30);
+    } catch (const driver::DriverError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(trace(), row.trace);
+    EXPECT_EQ(held(), wire(row.after));
+    EXPECT_EQ(game.messageQueue().isHeld(), row.cardAgain);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+auto rowName = [](const ::testing::TestParamInfo<WalkRow>& i) { return std::string(i.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Council, GuideWalk,
+    ::testing::Values(
+        WalkRow{"Walk",
+                Step::UPGRADE_EXCHEQUER,
+                {},
+                {"BuildingOpenCouncil 1 pointBuilding: the building", "BuildingOpenCouncil 2: building_menu_upgrade",
+                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "BuildingOpenCouncil 3: WINDOWS_UPGRADE_upgrade",
+                 "send CS_GUIDE_SET_STEP(16)", "bridge NOVICE_SET_C_NVOICE_STEP(16)",
+                 "BuildingOpenCouncil 4: WINDOWS_UPGRADE_close", "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::UPGRADE_EXCHEQUER_COMMIT_TASK},
+        WalkRow{"NoBuilding",
+                Step::UPGRADE_EXCHEQUER,
+                absent(F::MAIN_GET_BUILDING_BY_TYPE),
+                {"bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::UPGRADE_EXCHEQUER},
+        WalkRow{"NoMenuButton",
+                Step::UPGRADE_EXCHEQUER,
+                absent(F::MAIN_GET_BUILDING_MENU_UPGRADE_BTN),
+                {"BuildingOpenCouncil 1 pointBuilding: the building",
+                 "BuildingOpenCouncil 1 pointBuilding: the building", "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::UPGRADE_EXCHEQUER},
+        WalkRow{"NoUpgradeButton",
+                Step::UPGRADE_EXCHEQUER,
+                absent(F::MAIN_GET_BUILDING_UPGRADE_BTN),
+                {"BuildingOpenCouncil 1 pointBuilding: the building", "BuildingOpenCouncil 2: building_menu_upgrade",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::UPGRADE_EXCHEQUER}),
+    rowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Barracks, GuideWalk,
+    ::testing::Values(WalkRow{"Walk",
+                              Step::UPGRADE_BARRACK,
+                              {},
+                              {"BuildingOpenArmy 1 pointBuilding: the building",
+                               "BuildingOpenArmy 2: building_menu_upgrade", "bridge MAIN_MESSAGE_QUEUE_PAUSE()",
+                               "BuildingOpenArmy 3: WINDOWS_UPGRADE_upgrade", "send CS_GUIDE_SET_STEP(18)",
+                               "bridge NOVICE_SET_C_NVOICE_STEP(18)", "BuildingOpenArmy 4: WINDOWS_UPGRADE_close",
+                               "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                              Step::UPGRADE_BARRACK_COMMIT_TASK},
+                      WalkRow{"NoBuilding",
+                              Step::UPGRADE_BARRACK,
+                              absent(F::MAIN_GET_BUILDING_BY_TYPE),
+                              {"bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                              Step::UPGRADE_BARRACK},
+                      WalkRow{"NoUpgradeButton",
+                              Step::UPGRADE_BARRACK,
+                              absent("NOVICE_UPGRADE_WINDOW_UPGRADE_BTN"),
+                              {"BuildingOpenArmy 1 pointBuilding: the building",
+                               "BuildingOpenArmy 2: building_menu_upgrade", "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                              Step::UPGRADE_BARRACK}),
+    rowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Formation, GuideWalk,
+    ::testing::Values(
+        WalkRow{
+            "Walk",
+            Step::FORMATION,
+            {},
+            {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card", "NoviceArmy 1: the army button",
+             "NoviceArmy 2: the army window's description", "NoviceArmy 3: NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY",
+             "NoviceArmy 4: the formation area", "NoviceArmy 5: the drag demonstration",
+             "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "send CS_GUIDE_SET_STEP(20)", "bridge NOVICE_SET_C_NVOICE_STEP(20)",
+             "NoviceArmy 6: the formation window's close button", "bridge MAIN_MESSAGE_QUEUE_RESUME()",
+             "bridge MAIN_MESSAGE_QUEUE_RESUME()", "the guide state resumed", "NoviceStoryFight 1: the campaign entry"},
+            Step::CAMPAIGN_SELECT},
+        WalkRow{"NoArmyButton",
+                Step::FORMATION,
+                absent(F::MAIN_GET_MENU_BTN_BY_TYPE),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()", "the guide state resumed",
+                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card"},
+                Step::FORMATION,
+                true},
+        WalkRow{"NoArmyTab",
+                Step::FORMATION,
+                absent("NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY"),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card",
+                 "NoviceArmy 1: the army button", "NoviceArmy 2: the army window's description",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()", "the guide state resumed",
+                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card"},
+                Step::FORMATION,
+                true},
+        WalkRow{"NoDragSource",
+                Step::FORMATION,
+                absent("NOVICE_ARMY_FORMATION_0"),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card",
+                 "NoviceArmy 1: the army button", "NoviceArmy 2: the army window's description",
+                 "NoviceArmy 3: NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY", "NoviceArmy 4: the formation area",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()", "the guide state resumed",
+                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card"},
+                Step::FORMATION,
+                true},
+        WalkRow{"NoDragNode",
+                Step::FORMATION,
+                absent(F::ARMY_CREATE_NOVICE_DRAG),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card",
+                 "NoviceArmy 1: the army button", "NoviceArmy 2: the army window's description",
+                 "NoviceArmy 3: NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY", "NoviceArmy 4: the formation area",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()", "the guide state resumed",
+                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card"},
+                Step::FORMATION,
+                true},
+        WalkRow{"NoCloseButton",
+                Step::FORMATION,
+                absent(F::MAIN_FORMATION_GET_CLOSE_BTN),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card",
+                 "NoviceArmy 1: the army button", "NoviceArmy 2: the army window's description",
+                 "NoviceArmy 3: NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY", "NoviceArmy 4: the formation area",
+                 "NoviceArmy 5: the drag demonstration", "bridge MAIN_MESSAGE_QUEUE_PAUSE()",
+                 "send CS_GUIDE_SET_STEP(20)", "bridge NOVICE_SET_C_NVOICE_STEP(20)",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()", "the guide state resumed",
+                 "NoviceStoryFight 1: the campaign entry"},
+                Step::CAMPAIGN_SELECT}),
+    rowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    CampaignSelect, GuideWalk,
+    ::testing::Values(WalkRow{"Walk",
+                              Step::CAMPAIGN_SELECT,
+                              {},
+                              {"NoviceStoryFight 1: the campaign entry", "NoviceStoryFight 2: the first normal stage",
+                               "NoviceStoryFight 3: NOVICE_STORY_DROP_ATTACK_BUTTON", "send CS_GUIDE_SET_STEP(21)",
+                               "bridge NOVICE_SET_C_NVOICE_STEP(21)"},
+                              Step::CAMPAIGN_SELECT_COMMIT_TASK},
+                      WalkRow{"NoCampaignEntry",
+                              Step::CAMPAIGN_SELECT,
+                              absent(F::MAIN_MENU_GETITEM),
+                              {"send CS_GUIDE_SET_STEP(21)", "bridge NOVICE_SET_C_NVOICE_STEP(21)"},
+                              Step::CAMPAIGN_SELECT_COMMIT_TASK},
+                      WalkRow{"NoFirstStage",
+                              Step::CAMPAIGN_SELECT,
+                              absent(F::MAIN_GETFIRSTNORMALSTORY),
+                              {"NoviceStoryFight 1: the campaign entry", "send CS_GUIDE_SET_STEP(21)",
+                               "bridge NOVICE_SET_C_NVOICE_STEP(21)"},
+                              Step::CAMPAIGN_SELECT_COMMIT_TASK},
+                      WalkRow{"NoAttackButton",
+                              Step::CAMPAIGN_SELECT,
+                              absent("NOVICE_STORY_DROP_ATTACK_BUTTON"),
+                              {"NoviceStoryFight 1: the campaign entry", "NoviceStoryFight 2: the first normal stage",
+                               "send CS_GUIDE_SET_STEP(21)", "bridge NOVICE_SET_C_NVOICE_STEP(21)"},
+                              Step::CAMPAIGN_SELECT_COMMIT_TASK}),
+    rowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    SkillUpgrade, GuideWalk,
+    ::testing::Values(
+        WalkRow{"Walk",
+                Step::UPGRADE_SKILL,
+                {},
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the skills card",
+                 "NoviceSpellUpgrade 1: the spell button", "NoviceSpellUpgrade 2: the first spell tab item",
+                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "NoviceSpellUpgrade 3: NOVICE_SPELLTIP_UPGRADEITEM_BUTTON",
+                 "NoviceSpellUpgrade 4: the spell window's close button", "bridge COMPLETE_LAST_FORCE_NOVICE()",
+                 "send CS_GUIDE_SET_STEP(23)", "bridge NOVICE_SET_C_NVOICE_STEP(23)",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::END},
+        WalkRow{"NoSpellButton",
+                Step::UPGRADE_SKILL,
+                absent(F::MAIN_GET_MENU_BTN_BY_TYPE),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the skills card",
+                 "bridge COMPLETE_LAST_FORCE_NOVICE()", "send CS_GUIDE_SET_STEP(23)",
+                 "bridge NOVICE_SET_C_NVOICE_STEP(23)", "bridge MAIN_MESSAGE_QUEUE_RESUME()",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::END},
+        WalkRow{"NoTabItem",
+                Step::UPGRADE_SKILL,
+                absent(F::MAIN_GET_SPELL_TABS_ITEM_POS),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the skills card",
+                 "NoviceSpellUpgrade 1: the spell button", "bridge COMPLETE_LAST_FORCE_NOVICE()",
+                 "send CS_GUIDE_SET_STEP(23)", "bridge NOVICE_SET_C_NVOICE_STEP(23)",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::END},
+        WalkRow{"NoUpgradeButton",
+                Step::UPGRADE_SKILL,
+                absent("NOVICE_SPELLTIP_UPGRADEITEM_BUTTON"),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the skills card",
+                 "NoviceSpellUpgrade 1: the spell button", "NoviceSpellUpgrade 2: the first spell tab item",
+                 "bridge COMPLETE_LAST_FORCE_NOVICE()", "send CS_GUIDE_SET_STEP(23)",
+                 "bridge NOVICE_SET_C_NVOICE_STEP(23)", "bridge MAIN_MESSAGE_QUEUE_RESUME()",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::END},
+        WalkRow{"NoCloseButton",
+                Step::UPGRADE_SKILL,
+                absent(F::MAIN_GET_SPELLTABS_CLOSE_BTN),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the skills card",
+                 "NoviceSpellUpgrade 1: the spell button", "NoviceSpellUpgrade 2: the first spell tab item",
+                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "NoviceSpellUpgrade 3: NOVICE_SPELLTIP_UPGRADEITEM_BUTTON",
+                 "bridge COMPLETE_LAST_FORCE_NOVICE()", "send CS_GUIDE_SET_STEP(23)",
+                 "bridge NOVICE_SET_C_NVOICE_STEP(23)", "bridge MAIN_MESSAGE_QUEUE_RESUME()",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::END}),
+    rowName);
+
+} // namespace
