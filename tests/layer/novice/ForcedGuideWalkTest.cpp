@@ -150,6 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
                               Step::UPGRADE_BARRACK}),
     rowName);
 
+// The formation guide ended at its drag demonstration (no source, no drag node): the step stays, the card again.
+const std::vector<std::string> kEndedAtTheDrag = {"bridge MAIN_MESSAGE_QUEUE_PAUSE()",
+                                                  "MainNovice card: the troops card",
+                                                  "NoviceArmy 1: the army button",
+                                                  "NoviceArmy 2: the army window's description",
+                                                  "NoviceArmy 3: NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY",
+                                                  "NoviceArmy 4: the formation area",
+                                                  "bridge MAIN_MESSAGE_QUEUE_RESUME()",
+                                                  "bridge MAIN_MESSAGE_QUEUE_RESUME()",
+                                                  "the guide state resumed",
+                                                  "bridge MAIN_MESSAGE_QUEUE_PAUSE()",
+                                                  "MainNovice card: the troops card"};
+
 INSTANTIATE_TEST_SUITE_P(
     Formation, GuideWalk,
     ::testing::Values(
@@ -181,25 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card"},
                 Step::FORMATION,
                 true},
-        WalkRow{"NoDragSource",
-                Step::FORMATION,
-                absent("NOVICE_ARMY_FORMATION_0"),
-                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card",
-                 "NoviceArmy 1: the army button", "NoviceArmy 2: the army window's description",
-                 "NoviceArmy 3: NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY", "NoviceArmy 4: the formation area",
-                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()", "the guide state resumed",
-                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card"},
-                Step::FORMATION,
+        WalkRow{"NoDragSource", Step::FORMATION, absent("NOVICE_ARMY_FORMATION_0"), kEndedAtTheDrag, Step::FORMATION,
                 true},
-        WalkRow{"NoDragNode",
-                Step::FORMATION,
-                absent(F::ARMY_CREATE_NOVICE_DRAG),
-                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card",
-                 "NoviceArmy 1: the army button", "NoviceArmy 2: the army window's description",
-                 "NoviceArmy 3: NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY", "NoviceArmy 4: the formation area",
-                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()", "the guide state resumed",
-                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card"},
-                Step::FORMATION,
+        WalkRow{"NoDragNode", Step::FORMATION, absent(F::ARMY_CREATE_NOVICE_DRAG), kEndedAtTheDrag, Step::FORMATION,
                 true},
         WalkRow{"NoCloseButton",
                 Step::FORMATION,
