@@ -20,6 +20,7 @@
 #include "art/ArtKit.h"
 #include "art/GuideArt.h"
 #include "art/RaidArt.h"
+#include "art/TutorialArt.h"
 
 namespace {
 
@@ -464,6 +465,7 @@ void makeAll() {
 
     makeGuideArt();
     makeRaidArt();
+    makeTutorialArt();
 }
 
 } // namespace

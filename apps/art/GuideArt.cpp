@@ -272,15 +272,51 @@ std::vector<Image> burstFrames(int size, int count, const RGBA& c, int rays) {
 }
 
 // A rising column of light for the revive effect.
+// The revive: a ring of light widens on the ground, a pillar of healing light rises and fades, and sparks
+// spiral up through it; six frames played three times over.
 std::vector<Image> reviveFrames() {
     std::vector<Image> out;
-    for (int f = 0; f < 6; ++f) {
-        Image img(120, 160);
-        float t = f / 5.f;
-        fill(img, roundRect(30, 160 - 150 * (0.4f + 0.6f * t), 60, 150, 30), rgb(160, 255, 180, 0.25f + 0.2f * t));
-        for (int i = 0; i < 5; ++i) {
-            float y = std::fmod(140 - 30.f * i - 40 * t + 160, 160.f);
-            fill(img, circle(35 + 12.f * i, y, 4), rgb(230, 255, 230, 0.9f));
+    const int W = 140, H = 180, N = 6;
+    for (int f = 0; f < N; ++f) {
+        Image img(W, H);
+        const float t = float(f) / (N - 1), glow = std::sin(PI * (0.15f + 0.7f * t));
+        const float cx = W / 2.f, ground = H - 24.f;
+        // Ground ring, an ellipse that widens and fades.
+        const float r = 22 + 40 * t;
+        fill(
+            img,
+            [=](float x, float y) {
+                float d = std::hypot((x - cx) / r, (y - ground) / (r * 0.32f)) * r;
+                return std::fabs(d - r) - 3.f;
+            },
+            rgb(200, 255, 170, 0.85f * (1 - 0.7f * t)));
+        // The pillar: soft edges, brightest in the middle of the play.
+        fill(img, roundRect(cx - 26, 10, 52, ground - 10, 26), [=](float x, float y) {
+            float edge = 1 - std::min(1.f, std::fabs(x - cx) / 26);
+            float up = 1 - std::clamp((ground - y) / (ground - 10), 0.f, 1.f) * 0.6f;
+            return RGBA{220, 255, 200, 0.55f * glow * edge * up};
+        });
+        fill(img, roundRect(cx - 7, 24, 14, ground - 24, 7), RGBA{255, 255, 235, 0.6f * glow});
+        // Sparks on a spiral, each a four-pointed star.
+        for (int i = 0; i < 10; ++i) {
+            float rise = std::fmod(t * 110 + i * 17.f, 150.f);
+            float y = ground - rise, x = cx + 30 * std::sin(i * 1.7f + t * 6.3f), s = 4.5f - rise / 60;
+            RGBA c = i % 2 ? rgb(255, 240, 150) : rgb(190, 255, 190);
+            fill(img,
+                 polygon({{x, y - 2.2f * s},
+                          {x + 0.6f * s, y - 0.6f * s},
+                          {x + 2.2f * s, y},
+                          {x + 0.6f * s, y + 0.6f * s},
+                          {x, y + 2.2f * s},
+                          {x - 0.6f * s, y + 0.6f * s},
+                          {x - 2.2f * s, y},
+                          {x - 0.6f * s, y - 0.6f * s}}),
+                 c);
+        }
+        // A healing cross that shows at the height of the glow.
+        if (glow > 0.8f) {
+            fill(img, roundRect(cx - 5, 40, 10, 30, 3), rgb(255, 255, 240, glow));
+            fill(img, roundRect(cx - 15, 50, 30, 10, 3), rgb(255, 255, 240, glow));
         }
         out.push_back(std::move(img));
     }

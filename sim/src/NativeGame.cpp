@@ -1,5 +1,6 @@
 // Simulated native game: host installation, launch, call log and overrides, native services, state access.
 #include "NativeGameState.h"
+#include "Skin.h"
 
 #include "native/Hooks.h"
 
@@ -118,6 +119,8 @@ bool NativeGame::hasWeaponProp() const { return s_->weaponOnMap; }
 void NativeGame::pickUpWeapon() { pickUpWeapon(12401); }
 void NativeGame::pickUpWeapon(int itemId) {
     s_->weaponOnMap = false;
+    s_->heroWeapon = itemId;
+    if (s_->hero) skin::dress(s_->hero, skin::heroFrame(itemId, false));
     if (s_->weaponProp) s_->weaponProp->removeFromParent();
     s_->weaponProp = nullptr;
     if (s_->gridItems.try_emplace(20, itemId).second) fireBagUpdate(); // the weapon goes into the bag

@@ -94,6 +94,7 @@ struct NativeGame::State {
     std::vector<engine::NodePtr> bagSlots;
     std::map<int, int> gridItems; // grid -> item id; grid 20 fills when the weapon is picked up
     bool weaponWorn = false;
+    int heroWeapon = 0; // the weapon picked up, which shows the hero's class
 
     // Guide node names.
     std::map<std::string, std::vector<std::weak_ptr<engine::Node>>> registry;

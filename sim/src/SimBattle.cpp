@@ -1,6 +1,7 @@
 // Battles against map monsters in the simulated game: creatures with health that fall in steps on the driven
 // clock while the battle is not paused, each change reported to the level script, won at 0.
 #include "Art.h"
+#include "Skin.h"
 #include "Campaign.h"
 #include "NativeGameState.h"
 
@@ -28,20 +29,24 @@ void NativeGame::setBattleStepSeconds(float seconds) { s_->battleStepSeconds = s
 
 namespace {
 // Each creature stands on the battle ground with its health bar; the hero on the left, monsters on the right.
-void drawCreatures(const engine::NodePtr& ground, const std::vector<BattleCreature>& creatures) {
+void drawCreatures(const engine::NodePtr& ground, const std::vector<BattleCreature>& creatures, int heroWeapon) {
     float monsterX = 600;
     for (const BattleCreature& c : creatures) {
         bool hero = c.kind == HERO_KIND;
         auto body =
             art::box(hero ? art::HERO : art::MONSTER, engine::Size(70, 90), hero ? "hero" : std::to_string(c.id));
         body->setName("creature_" + std::to_string(c.kind) + "_" + std::to_string(c.id));
+        if (skin::dress(body, hero ? skin::heroFrame(heroWeapon, true) : "scene/sim/fighter_goblin.png"))
+            skin::hideCaption(body);
         body->setPosition(hero ? 220.f : monsterX, 300);
         if (!hero) monsterX += 130;
         auto back = art::box(engine::Color4B{30, 30, 30, 255}, engine::Size(70, 8), "");
+        skin::dress(back, "scene/sim/hp_back.png", 3);
         back->setPosition(0, 98);
         body->addChild(back);
         auto bar = art::box(engine::Color4B{90, 220, 90, 255}, engine::Size(70, 8), "");
         bar->setName("health");
+        skin::dress(bar, "scene/sim/hp_fill.png", 3);
         bar->setPosition(0, 98);
         body->addChild(bar);
         ground->addChild(body, 1);
@@ -58,7 +63,9 @@ void showHealth(const engine::NodePtr& ground, const BattleCreature& c) {
     if (!ground) return;
     engine::NodePtr body = ground->getChildByName("creature_" + std::to_string(c.kind) + "_" + std::to_string(c.id));
     engine::NodePtr bar = body ? body->getChildByName("health") : nullptr;
-    if (bar) bar->setContentSize(engine::Size(70.f * static_cast<float>(std::clamp(c.percent, 0.0, 100.0)) / 100, 8));
+    if (!bar) return;
+    bar->setContentSize(engine::Size(70.f * static_cast<float>(std::clamp(c.percent, 0.0, 100.0)) / 100, 8));
+    skin::dress(bar, "scene/sim/hp_fill.png", 3);
 }
 } // namespace
 
@@ -73,7 +80,7 @@ void NativeGame::startBattle(int monsterId) {
     for (int id : campaign::battleCompanions(monsterId)) s_->creatures.push_back({MONSTER_KIND, id, MONSTER_TEAM, 100});
     s_->creatures.push_back({HERO_KIND, HERO_ID, HERO_TEAM, 100});
     buildBattle();
-    drawCreatures(s_->battleLayer, s_->creatures);
+    drawCreatures(s_->battleLayer, s_->creatures, s_->heroWeapon);
 }
 
 void NativeGame::reportHealth(const BattleCreature& c) {

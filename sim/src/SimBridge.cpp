@@ -1,5 +1,6 @@
 // The native side of every bridge id, answered from the simulated game's state.
 #include "Art.h"
+#include "Skin.h"
 #include "NativeGameState.h"
 #include "RichText.h"
 
@@ -321,6 +322,7 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         engine::Size size(360, 180);
         auto dialog = art::box(art::WINDOW_BG, size, "");
         dialog->setName("NicknameDialog");
+        skin::dress(dialog, "ui/sim/window.png", 64);
         dialog->setPosition(win.width / 2 - size.width / 2, win.height / 2 - size.height / 2);
         auto caption = engine::Label::createWithSystemFont("Choose your name", "", 18);
         caption->setAnchorPoint(engine::Vec2(0, 1));

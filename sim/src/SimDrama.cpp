@@ -1,5 +1,6 @@
 // The simulated game's dialogue player: one dialogue at a time, drawn as a box over the running scene.
 #include "Art.h"
+#include "Skin.h"
 #include "NativeGameState.h"
 
 #include "engine/Director.h"
@@ -54,8 +55,10 @@ void NativeGame::showDramaBox() {
     box->setName("DramaBox");
     auto panel = art::box(engine::Color4B{24, 24, 36, 235}, engine::Size(win.width - 80, 150), "");
     panel->setName("dramaPanel");
+    skin::dress(panel, "ui/sim/dialogue.png", 30);
     panel->setPosition(40, 24);
     auto portrait = art::box(engine::Color4B{150, 120, 200, 255}, engine::Size(100, 110), "");
+    skin::dress(portrait, "ui/sim/portrait.png");
     portrait->setPosition(20, 20);
     panel->addChild(portrait);
     auto title = engine::Label::createWithSystemFont("Dialogue " + std::to_string(*s_->drama), "", 22);

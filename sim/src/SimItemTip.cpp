@@ -2,6 +2,7 @@
 // only, a put-on button. A touch anywhere outside the tip removes it (and goes on to whatever lies there).
 #include "Art.h"
 #include "NativeGameState.h"
+#include "Skin.h"
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
@@ -52,6 +53,7 @@ engine::NodePtr NativeGame::buildItemTip(const engine::NodePtr& beside, const st
     if (!s_->scene) return nullptr;
     auto tip = art::box(art::MENU, kTipSize, "");
     tip->setName("itemTip");
+    skin::dress(tip, "ui/sim/tip.png", 20);
     auto label = engine::Label::createWithSystemFont(caption, "", 16);
     label->setAnchorPoint(engine::Vec2(0.5f, 1));
     label->setPosition(kTipSize.width / 2, kTipSize.height - 10);

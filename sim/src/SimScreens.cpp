@@ -4,6 +4,7 @@
 #include "Art.h"
 #include "Campaign.h"
 #include "NativeGameState.h"
+#include "Skin.h"
 
 #include "native/Hooks.h"
 
@@ -156,8 +157,11 @@ constexpr int kWoundedCaptain = 1008; // lies at the rescue site, a creature of 
 
 engine::NodePtr NativeGame::makeButton(const std::string& name, const engine::Size& size, const std::string& caption,
                                        bool centred, std::function<void()> onTap, bool closeStyle) {
-    return art::button(name, closeStyle ? art::CLOSE_BUTTON : art::BUTTON, size, caption, centred,
-                       recordTap(name, std::move(onTap)));
+    auto node = art::button(name, closeStyle ? art::CLOSE_BUTTON : art::BUTTON, size, caption, centred,
+                            recordTap(name, std::move(onTap)));
+    if (closeStyle && skin::dress(node, "ui/sim/close.png")) skin::hideCaption(node);
+    else if (!closeStyle) skin::dress(node, "ui/sim/button.png", 14);
+    return node;
 }
 
 std::function<void()> NativeGame::recordTap(const std::string& name, std::function<void()> onTap) {
@@ -193,6 +197,7 @@ void NativeGame::buildMap() {
     scene->setName("MapScene");
     auto map = art::box(art::MAP_GROUND, engine::Size(2000, 1500), "");
     map->setName("map");
+    if (s_->mapId == TUTORIAL_MAP) skin::dressWithImage(map, "scene/sim/map.png");
     scene->addChild(map);
 
     const campaign::MapDef def = campaign::mapDef(s_->mapId);
@@ -212,6 +217,10 @@ void NativeGame::buildMap() {
                 if (auto m = monster(id)) walkHeroTo(m->getPosition());
             },
             id == kWoundedCaptain ? art::NPC : art::MONSTER);
+        const char* look = id == kWoundedCaptain ? "scene/sim/captain.png"
+                           : id == 4002          ? "scene/sim/goblin_chief.png"
+                                                 : "scene/sim/goblin.png";
+        if (skin::dress(skin::faceOf(node), look)) skin::hideCaption(skin::faceOf(node));
         node->setPosition(m.home);
         map->addChild(node, 2);
         s_->monsters[id] = node;
@@ -225,6 +234,7 @@ void NativeGame::buildMap() {
             if (s_->mapClick && !s_->drama) talkToNpc(id);
         });
         static_cast<engine::LayerColor*>(node.get())->setColor(engine::Color3B{art::NPC.r, art::NPC.g, art::NPC.b});
+        if (skin::dress(node, "scene/sim/elder.png")) skin::hideCaption(node);
         node->setPosition(n.home);
         map->addChild(node, 1);
         s_->npcs[id] = node;
@@ -234,12 +244,14 @@ void NativeGame::buildMap() {
         auto prop = makeButton("weapon_prop", engine::Size(30, 30), "W", true, [this] {
             if (s_->mapClick) pickUpWeapon();
         });
+        if (skin::dress(prop, "scene/sim/weapon.png")) skin::hideCaption(prop);
         prop->setPosition(942, 462);
         map->addChild(prop, 1);
         s_->weaponProp = prop;
     }
     auto hero = art::box(art::HERO, engine::Size(40, 60), "hero");
     hero->setName("hero");
+    if (skin::dress(hero, skin::heroFrame(s_->heroWeapon, false))) skin::hideCaption(hero);
     hero->setIgnoreAnchorPointForPosition(false);
     hero->setAnchorPoint(engine::Vec2(0.5f, 0.f));
     const bool tutorial = s_->mapId == TUTORIAL_MAP;
@@ -309,6 +321,7 @@ void NativeGame::buildBattle() {
     scene->setName("GameScene");
     auto ground = art::box(art::BATTLE_GROUND, win, "");
     ground->setName("battle");
+    skin::dressWithImage(ground, "scene/sim/battle.png");
     scene->addChild(ground);
 
     auto skillMenu = engine::Node::create();
@@ -320,12 +333,16 @@ void NativeGame::buildBattle() {
         auto btn = makeOriginButton(
             "skill_" + std::to_string(i), engine::Size(70, 70), has ? "Skill " + std::to_string(i) : "",
             [this, i] { useSkill(i); }, has ? art::BUTTON : art::SLOT);
+        const std::string look =
+            has ? "scene/sim/skill_" + std::to_string(i % 3) + ".png" : "scene/sim/skill_empty.png";
+        if (skin::dress(skin::faceOf(btn), look)) skin::hideCaption(skin::faceOf(btn));
         btn->setPosition(75 + 90.f * static_cast<float>(i), 55);
         skillMenu->addChild(btn);
         s_->skillButtons.push_back(btn);
     }
     scene->addChild(skillMenu);
     auto autoBtn = makeButton("auto_fight", engine::Size(90, 50), "Auto", false, [this] { s_->autoFighting = true; });
+    if (skin::dress(autoBtn, "scene/sim/auto.png")) skin::hideCaption(autoBtn);
     autoBtn->setPosition(win.width - 110, win.height - 70);
     autoBtn->setVisible(s_->autoFightOffered);
     scene->addChild(autoBtn);
@@ -361,6 +378,7 @@ void NativeGame::buildMainCity() {
 
     auto city = art::box(art::CITY_GROUND, engine::Size(1700, 1060), "");
     city->setName("city");
+    skin::dressWithImage(city, "scene/sim/city.png");
     layer->addChild(city);
     s_->buildings.clear();
     for (const auto& b : kBuildings) {
@@ -370,6 +388,7 @@ void NativeGame::buildMainCity() {
                                [this, t = b.type] { tapBuilding(t); });
         static_cast<engine::LayerColor*>(node.get())
             ->setColor(engine::Color3B{art::BUILDING.r, art::BUILDING.g, art::BUILDING.b});
+        if (skin::dress(node, skin::buildingFrame(b.name))) skin::captionAtFoot(node);
         node->setPosition(b.x, b.y);
         city->addChild(node);
         s_->buildings[type] = node;
@@ -389,6 +408,7 @@ void NativeGame::buildMainCity() {
             if (!s_->mainMenuEnabled) return;
             if (auto w = windowOfMenu(type)) openWindow(*w);
         });
+        if (skin::dress(btn, skin::menuFrame(f))) skin::hideCaption(btn);
         // A row between the guide portraits of the bottom corners, left of the campaign entry: no button lies
         // under another control or under a guide bubble.
         btn->setPosition(250 + 56.f * static_cast<float>(slot++), 10);
@@ -398,6 +418,7 @@ void NativeGame::buildMainCity() {
     auto campaign = makeButton("menu_campaign_entry", engine::Size(90, 70), "Campaign", false, [this] {
         if (s_->mainMenuEnabled) openWindow(WindowsType::WINDOWS_STORY);
     });
+    skin::dress(campaign, "ui/sim/campaign.png");
     campaign->setPosition(win.width - 100, 10);
     menu->addChild(campaign);
     auto quest = makeButton("main_quest_entry", engine::Size(160, 40), "Quest", true, [this] {
@@ -405,6 +426,7 @@ void NativeGame::buildMainCity() {
         openWindow(WindowsType::WINDOWS_STORY);
         showPanel(WindowsType::WINDOWS_STORY, "stage", false);
     });
+    if (skin::dress(quest, "ui/sim/quest.png", 18)) skin::inkCaption(quest);
     quest->setPosition(100, win.height - 120);
     menu->addChild(quest);
     registerNoviceNode("NOVICE_STORY_SWEEP_QUEST", quest);
@@ -412,6 +434,7 @@ void NativeGame::buildMainCity() {
 
     auto toolBar = art::box(art::MENU, engine::Size(win.width, 50), "");
     toolBar->setName("ToolBar");
+    skin::dress(toolBar, "ui/sim/toolbar.png");
     toolBar->setPosition(0, win.height - 50);
     layer->addChild(toolBar);
 
@@ -453,6 +476,7 @@ void NativeGame::openBuildingMenu(protocol::BuildingType type) {
     engine::NodePtr b = building(type);
     auto menu = art::box(art::MENU, engine::Size(200, 70), "");
     menu->setName("buildingMenu");
+    skin::dress(menu, "ui/sim/tip.png", 20);
     // Above the building's middle; a tap on either button closes the pop-up.
     const engine::Size& bs = b->getContentSize();
     engine::Vec2 world = b->convertToWorldSpace(engine::Vec2(bs.width / 2 - 100, bs.height * 0.7f));
@@ -501,6 +525,7 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     // The guild window fills the screen: the layer's raid panel sits inside it, the close button outside that.
     engine::Size size = type == WindowsType::WINDOWS_GUILD ? win : flowWindowSize(type);
     auto art = art::box(art::WINDOW_BG, size, "");
+    skin::dress(art, "ui/sim/window.png", 64);
     // The army window holds the touches on its own area (the unit description right of the unit list), so a
     // tap there does not reach the city beneath.
     if (type == WindowsType::WINDOWS_ARMY) art::blockTouches(art);
@@ -613,6 +638,7 @@ engine::NodePtr NativeGame::openBagWindow() {
     engine::Size size(600, 460);
     auto bag = art::box(art::WINDOW_BG, size, "");
     bag->setName("BagWindow");
+    skin::dress(bag, "ui/sim/window.png", 64);
     bag->setPosition(win.width / 2 - size.width / 2, win.height / 2 - size.height / 2);
     auto caption = engine::Label::createWithSystemFont("Bag", "", 18);
     caption->setAnchorPoint(engine::Vec2(0, 1));
@@ -629,6 +655,7 @@ engine::NodePtr NativeGame::openBagWindow() {
         if (auto itemId = gridItem(grid)) {
             auto item = art::box(art::ITEM, engine::Size(56, 56), std::to_string(*itemId), 12);
             item->setName("item");
+            if (skin::dress(item, skin::itemFrame(*itemId))) skin::hideCaption(item);
             item->setPosition(-28, -28);
             slot->addChild(item);
         }
@@ -676,7 +703,11 @@ void NativeGame::openItemTip(int grid) {
 engine::NodePtr NativeGame::makeOriginButton(const std::string& name, const engine::Size& size,
                                              const std::string& caption, std::function<void()> onTap,
                                              const engine::Color4B& color) {
-    return art::aroundOrigin(name, color, size, caption, recordTap(name, std::move(onTap)));
+    auto node = art::aroundOrigin(name, color, size, caption, recordTap(name, std::move(onTap)));
+    // Buttons and slots get their frames here; figures and skills are dressed where they are made.
+    if (color == art::BUTTON) skin::dress(skin::faceOf(node), "ui/sim/button.png", 14);
+    else if (color == art::SLOT) skin::dress(skin::faceOf(node), "ui/sim/slot.png");
+    return node;
 }
 
 } // namespace sim

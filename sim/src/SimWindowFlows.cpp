@@ -3,6 +3,7 @@
 // and soul markets, the friend window and the workshop. Each control is a row: where it lies, how it is
 // drawn (corner up from its origin, or around it), which panel holds it, and its guide node name.
 #include "Art.h"
+#include "Skin.h"
 #include "NativeGameState.h"
 
 #include "engine/Director.h"
@@ -190,6 +191,12 @@ bool NativeGame::populateFlowWindow(WindowRecord& rec, const engine::Size& size)
             btn = art::button(name, art::BUTTON, engine::Size(c.w, c.h), key, false,
                               recordTap(name, [this, type, key] { controlTapped(type, key); }));
         }
+        // Large areas (lists, descriptions, the stage panel) are insets of the window; the rest are buttons.
+        const bool area = c.w >= 250 && c.h >= 100;
+        if (c.kind == Kind::DRAGGABLE) skin::dress(btn, "ui/sim/item.png");
+        else if (skin::dress(skin::faceOf(btn), area ? "ui/sim/inset.png" : "ui/sim/button.png", area ? 20 : 14) &&
+                 area)
+            skin::inkCaption(skin::faceOf(btn));
         btn->setPosition(c.x, c.y);
         parent->addChild(btn);
         rec.controls[c.key] = btn;
@@ -230,6 +237,7 @@ void NativeGame::rebuildMakeMenu(WindowRecord& rec) {
         WindowsType type = rec.type;
         auto btn = art::button(name, art::BUTTON, engine::Size(180, 48), caption, false,
                                recordTap(name, [this, type, key] { controlTapped(type, key); }));
+        skin::dress(btn, "ui/sim/button.png", 14);
         btn->setPosition(30, 260 - 60.f * static_cast<float>(i));
         menu->addChild(btn);
         rec.controls[key] = btn;

@@ -1,6 +1,7 @@
 // The forced tutorial's world in the simulated game: the world a held step implies, the first screen after
 // login, quests handed in through a notice in the message queue, travel to the main city, the nickname request.
 #include "Art.h"
+#include "Skin.h"
 #include "NativeGameState.h"
 
 #include "native/Hooks.h"
@@ -126,6 +127,7 @@ void NativeGame::playPickUpEffect(engine::Vec2 mapPoint) {
     if (!s_->mapLayer) return;
     auto glow = art::box(art::PICKUP_GLOW, engine::Size(80, 80), "");
     glow->setName("pickUpEffect");
+    skin::dress(glow, "scene/sim/glow.png");
     glow->setPosition(mapPoint.x - 40, mapPoint.y - 40);
     s_->mapLayer->addChild(glow, 4);
     std::weak_ptr<engine::Node> weak = glow;
@@ -180,6 +182,7 @@ void NativeGame::showQuestNotice(int questId) {
     engine::Size size(420, 150);
     auto notice = art::box(art::NOTICE_BG, size, "");
     notice->setName("QuestNotice");
+    skin::dress(notice, "ui/sim/notice.png", 40);
     notice->setPosition(win.width / 2 - size.width / 2, win.height - size.height - 90);
     auto text = engine::Label::createWithSystemFont("Quest " + std::to_string(questId) + " complete!", "", 20);
     text->setPosition(size.width / 2, size.height - 40);

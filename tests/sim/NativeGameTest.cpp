@@ -639,21 +639,29 @@ TEST_F(Sim, ScreenSnapshots) {
     director->setRenderEnabled(true);
     const char* buildDir = std::getenv("GL_BUILD_DIR");
     std::filesystem::path dir = buildDir ? buildDir : ".";
-    auto pixelAtNode = [&](const engine::NodePtr& n) {
-        engine::Vec2 p = n->convertToWorldSpace(engine::Vec2(3, 3));
-        const engine::Image& fb = director->getRenderer().frameBuffer();
-        return fb.pixel(static_cast<int>(p.x), fb.height() - 1 - static_cast<int>(p.y));
+    // A control is drawn, on top of what lies beneath it, when hiding it changes the pixel left of its middle.
+    auto drawnOnTop = [&](const engine::NodePtr& n) {
+        auto pixel = [&] {
+            director->renderFrame();
+            engine::Vec2 p = n->convertToWorldSpace(engine::Vec2(10, n->getContentSize().height / 2));
+            const engine::Image& fb = director->getRenderer().frameBuffer();
+            return fb.pixel(static_cast<int>(p.x), fb.height() - 1 - static_cast<int>(p.y));
+        };
+        const engine::Color4B shown = pixel();
+        n->setVisible(false);
+        const engine::Color4B hidden = pixel();
+        n->setVisible(true);
+        director->renderFrame();
+        return !(shown == hidden);
     };
     game.enterMap();
-    director->renderFrame();
+    EXPECT_TRUE(drawnOnTop(game.findNoviceNode("NOVICE_MENU_BAG")));
     director->saveFrame((dir / "sim_map.png").string());
-    EXPECT_EQ(pixelAtNode(game.findNoviceNode("NOVICE_MENU_BAG")).r, 196);
 
     game.enterMainCity();
     game.openWindow(WindowsType::WINDOWS_ARMY, 0.9f);
-    director->renderFrame();
+    EXPECT_TRUE(drawnOnTop(game.findNoviceNode("NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY")));
     director->saveFrame((dir / "sim_city_army.png").string());
-    EXPECT_EQ(pixelAtNode(game.findNoviceNode("NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY")).r, 196);
     EXPECT_TRUE(std::filesystem::exists(dir / "sim_city_army.png"));
 }
 

@@ -1,5 +1,5 @@
 // The art tool is reproducible: two runs into fresh folders write the same files, byte for byte, and they
-// are the files checked in under res/ for the raid, ranking, recharge and help windows.
+// are the files checked in under res/ for the raid, ranking, recharge and help windows and the simulated game.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,10 +46,27 @@ TEST(ArtTool, TwoRunsWriteTheSameBytesAsTheCheckedInArt) {
     EXPECT_TRUE(runs[0] == runs[1]);
 
     const fs::path res = GL_RES_DIR;
-    for (const char* rel :
-         {"ui/gve.1.plist", "ui/gve.1.png", "ui/range.1.png", "ui/chargeRank.1.png", "ui/story.1.png",
-          "scene/game.1.png", "ui/help.1.png", "ui/common.2.png", "ui/commonSub.1.png", "ui/common/tipinfo.png",
-          "ui/chars/building_level_num.png", "ui/chars/range_cell_number_txt.png", "fonts/bmf_title1.fnt"}) {
+    for (const char* rel : {"ui/gve.1.plist",
+                            "ui/gve.1.png",
+                            "ui/range.1.png",
+                            "ui/chargeRank.1.png",
+                            "ui/story.1.png",
+                            "scene/game.1.png",
+                            "ui/help.1.png",
+                            "ui/common.2.png",
+                            "ui/commonSub.1.png",
+                            "ui/common/tipinfo.png",
+                            "ui/chars/building_level_num.png",
+                            "ui/chars/range_cell_number_txt.png",
+                            "fonts/bmf_title1.fnt",
+                            "scene/sim/map.png",
+                            "scene/sim/battle.png",
+                            "scene/sim/city.png",
+                            "scene/sim.1.plist",
+                            "scene/sim.1.png",
+                            "scene/simcity.1.png",
+                            "ui/sim.1.plist",
+                            "ui/sim.1.png"}) {
         SCOPED_TRACE(rel);
         ASSERT_TRUE(runs[0].count(rel));
         std::ifstream in(res / rel, std::ios::binary);
