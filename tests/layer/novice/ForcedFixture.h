@@ -62,12 +62,17 @@ protected:
         Novice::currStep = s;
         game.applyHeldStep(wire(s));
     }
+
+public:
+    sim::NativeGame& nativeGame() { return game; }
     // The native answer of an id for names, with one name answered by none.
     void withoutNode(const std::string& name) {
         game.overrideAnswer(F::FIND_NODE_BY_NAME, [this, name](const BridgeArgs& a) {
             return a[0].asText() == name ? BridgeValue() : game.nativeAnswer(F::FIND_NODE_BY_NAME, a);
         });
     }
+
+protected:
     // The packets and the lines of the ids given, from the trace.
     std::vector<std::string> stepsSent() const {
         std::vector<std::string> out;

@@ -16,29 +16,24 @@ namespace {
 
 using namespace forcedtest;
 
-class GuideWalk;
 struct WalkRow {
     const char* name;
     Step step;
-    std::function<void(GuideWalk&)> change; // the control made absent (none: the whole walk)
+    std::function<void(ForcedFixture&)> change; // the control made absent (none: the whole walk)
     std::vector<std::string> trace;
     Step after;
     bool cardAgain = false; // ended early, the formation guide's resume shows its card again (the queue held)
 };
 void PrintTo(const WalkRow& r, std::ostream* os) { *os << r.name; }
 
-class GuideWalk : public ForcedFixture, public ::testing::WithParamInterface<WalkRow> {
-public:
-    using ForcedFixture::game;
-    using ForcedFixture::withoutNode;
-};
+class GuideWalk : public ForcedFixture, public ::testing::WithParamInterface<WalkRow> {};
 
 // The native game gives none for this id, or for this guide node name.
-std::function<void(GuideWalk&)> absent(ScriptFunType id) {
-    return [id](GuideWalk& t) { t.game.overrideAnswer(id, BridgeValue()); };
+std::function<void(ForcedFixture&)> absent(ScriptFunType id) {
+    return [id](ForcedFixture& t) { t.nativeGame().overrideAnswer(id, BridgeValue()); };
 }
-std::function<void(GuideWalk&)> absent(const char* name) {
-    return [name](GuideWalk& t) { t.withoutNode(name); };
+std::function<void(ForcedFixture&)> absent(const char* name) {
+    return [name](ForcedFixture& t) { t.withoutNode(name); };
 }
 
 // The guide of a step on screen.
@@ -289,4 +284,91 @@ INSTANTIATE_TEST_SUITE_P(
                 Step::END}),
     rowName);
 
+// The twins' step-back retry, timed from each advancing tap: the step delay of the step that misses its
+// control, then the retry delay of the step drawn again, or the end at the second miss in a row. With step 4
+// missing, step 3 is drawn again and finds its button: the count starts again, so the guide goes back and forth
+// on each tap while the forced step moves on once.
+struct RetryRound {
+    const char* awaited; // the mark drawn again, or "" for the guide's end
+    double seconds;
+};
+struct RetryRow {
+    const char* name;
+    Step step;
+    std::function<void(ForcedFixture&)> change;
+    const char* tapAt; // the mark of the step whose tap starts the rounds
+    std::vector<RetryRound> rounds;
+    size_t sent;
+};
+void PrintTo(const RetryRow& r, std::ostream* os) { *os << r.name; }
+class TwinRetry : public ForcedFixture, public ::testing::WithParamInterface<RetryRow> {};
+
+TEST_P(TwinRetry, StepsBackAfterItsRetryDelay) {
+    const RetryRow& row = GetParam();
+    holdStep(row.step);
+    row.change(*this);
+    game.enterMainCity();
+    auto count = [&](const char* mark) { return std::count(marks.begin(), marks.end(), std::string(mark)); };
+    driver::playTutorial(
+        *d, game, [&] { return count(row.tapAt) > 0; }, {}, {}, 30);
+    for (const RetryRound& round : row.rounds) {
+        SCOPED_TRACE(round.awaited);
+        const auto before = count(round.awaited);
+        const uint64_t tapped = director->getFrameCount();
+        d->tapHighlightedTarget();
+        d->waitUntil("the step drawn again or the end", [&] {
+            return *round.awaited ? count(round.awaited) > before : running<BuildingUpgradeGuide>().empty();
+        });
+        EXPECT_NEAR(double(director->getFrameCount() - tapped) / 60.0, round.seconds, 0.05);
+    }
+    EXPECT_EQ(stepsSent().size(), row.sent);
+}
+
+const char* kCouncil1 = "BuildingOpenCouncil 1 pointBuilding: the building";
+const char* kArmy1 = "BuildingOpenArmy 1 pointBuilding: the building";
+const char* kCouncil3 = "BuildingOpenCouncil 3: WINDOWS_UPGRADE_upgrade";
+const char* kArmy3 = "BuildingOpenArmy 3: WINDOWS_UPGRADE_upgrade";
+
+INSTANTIATE_TEST_SUITE_P(
+    ForcedGuides, TwinRetry,
+    ::testing::Values(
+        // Step 2 missing: step 1 again (council at once, barracks after 0.5 s); missing again: the end.
+        RetryRow{"CouncilMenuMissing",
+                 Step::UPGRADE_EXCHEQUER,
+                 absent(F::MAIN_GET_BUILDING_MENU_UPGRADE_BTN),
+                 kCouncil1,
+                 {{kCouncil1, 0.8}, {"", 0.8}},
+                 0},
+        RetryRow{"BarracksMenuMissing",
+                 Step::UPGRADE_BARRACK,
+                 absent(F::MAIN_GET_BUILDING_MENU_UPGRADE_BTN),
+                 kArmy1,
+                 {{kArmy1, 0.5 + 0.5}, {"", 0.5}},
+                 0},
+        // Step 3 missing: step 2 again after its retry delay, whose pop-up went with the tap: the end.
+        RetryRow{"CouncilUpgradeButtonMissing",
+                 Step::UPGRADE_EXCHEQUER,
+                 absent(F::MAIN_GET_BUILDING_UPGRADE_BTN),
+                 "BuildingOpenCouncil 2: building_menu_upgrade",
+                 {{"", 0.5 + 0.5}},
+                 0},
+        RetryRow{"BarracksUpgradeButtonMissing",
+                 Step::UPGRADE_BARRACK,
+                 absent("NOVICE_UPGRADE_WINDOW_UPGRADE_BTN"),
+                 "BuildingOpenArmy 2: building_menu_upgrade",
+                 {{"", 0.5 + 0.8}},
+                 0},
+        RetryRow{"CouncilCloseButtonMissing",
+                 Step::UPGRADE_EXCHEQUER,
+                 absent(F::MAIN_GET_BUILDING_UPGRADE_CLOSE_BTN),
+                 kCouncil3,
+                 {{kCouncil3, 0.5 + 0.5}, {kCouncil3, 0.5 + 0.5}},
+                 1},
+        RetryRow{"BarracksCloseButtonMissing",
+                 Step::UPGRADE_BARRACK,
+                 absent(F::MAIN_GET_BUILDING_UPGRADE_CLOSE_BTN),
+                 kArmy3,
+                 {{kArmy3, 0.5 + 0.5}, {kArmy3, 0.5 + 0.5}},
+                 1}),
+    [](const ::testing::TestParamInfo<RetryRow>& i) { return std::string(i.param.name); });
 } // namespace
