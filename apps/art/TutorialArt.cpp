@@ -513,6 +513,31 @@ Image mapGround() {
     return img;
 }
 
+// ---- the campaign maps' ground: a meadow the size of the window, a road across it, woods at the edges ----
+
+Image campaignGround() {
+    const int W = 1280, H = 800;
+    Image img(W, H);
+    const std::vector<Seg> road = polyline({{0, 520}, {300, 500}, {640, 540}, {980, 500}, {1280, 520}});
+    paintAll(img, [&](float x, float y) {
+        float n = std::sin(x / 89) * std::sin(y / 121) + 0.5f * std::sin((x + y) / 57) * std::sin((x - y) / 73);
+        RGBA c = mix(rgb(84, 146, 68), rgb(116, 172, 82), 0.5f + 0.35f * n);
+        float d = pathDist(road, x, y) - 22;
+        if (d < 4) c = mix(rgb(150, 120, 76), c, std::clamp(d / 4, 0.f, 1.f));
+        if (d < 0) c = mix(rgb(196, 166, 110), rgb(170, 138, 88), std::clamp(-d / 22, 0.f, 1.f));
+        return c;
+    });
+    // Woods along the top and the sides, clear of the row of monsters, the NPCs and the hero.
+    Lcg rnd{96u};
+    for (int i = 0; i < 160; ++i) {
+        float x = 20 + rnd.next() * (W - 40), y = 20 + rnd.next() * (H - 40), r = 16 + rnd.next() * 14;
+        bool edge = y < 200 || x < 110 || x > W - 110;
+        if (!edge || pathDist(road, x, y) < 50 + r) continue;
+        tree(img, x, y, r);
+    }
+    return img;
+}
+
 // ---- the battle ground ----
 
 Image battleGround() {
@@ -893,6 +918,18 @@ Image questEntry() {
     return img;
 }
 
+// The pointing hand of the army window's drag demonstration.
+Image finger() {
+    Image img(30, 30);
+    Pen p{img, 0, 0, 1};
+    p.rect(8, 12, 16, 16, 5, p.down(rgb(255, 236, 210), rgb(226, 190, 150), 12, 28)); // palm
+    p.rect(9, 1, 6, 16, 3, rgb(255, 236, 210));                                       // pointing finger
+    for (float x : {15.f, 19.f}) p.rect(x, 10, 5, 8, 2.5f, rgb(245, 222, 190));
+    fill(img, ring(roundRect(8, 12, 16, 16, 5), 1.2f), rgb(120, 80, 50));
+    fill(img, ring(roundRect(9, 1, 6, 16, 3), 1.2f), rgb(120, 80, 50));
+    return img;
+}
+
 // A sheet of frames, each named "<prefix><name>.png".
 void sheet(const std::string& plist, const std::string& prefix, std::vector<std::pair<std::string, Image>> frames) {
     std::vector<Frame> out;
@@ -904,6 +941,7 @@ void sheet(const std::string& plist, const std::string& prefix, std::vector<std:
 
 void makeTutorialArt() {
     savePng(mapGround(), "scene/sim/map.png");
+    savePng(campaignGround(), "scene/sim/campaign.png");
     savePng(battleGround(), "scene/sim/battle.png");
     savePng(cityGround(), "scene/sim/city.png");
 
@@ -955,6 +993,7 @@ void makeTutorialArt() {
         {"toolbar", toolBar()},
         {"campaign", campaignEntry()},
         {"quest", questEntry()},
+        {"finger", finger()},
     };
     // Main-menu buttons by function-open type, 1 to 15.
     static const struct {

@@ -179,6 +179,7 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         drag->setName("noviceDrag");
         auto finger = art::box(engine::Color4B{255, 255, 255, 200}, engine::Size(30, 30), "");
         finger->setName("finger");
+        if (skin::dress(finger, "ui/sim/finger.png")) skin::hideCaption(finger);
         drag->addChild(finger);
         return BridgeValue(drag);
     }

@@ -197,7 +197,9 @@ void NativeGame::buildMap() {
     scene->setName("MapScene");
     auto map = art::box(art::MAP_GROUND, engine::Size(2000, 1500), "");
     map->setName("map");
+    // The tutorial map's own picture; the campaign maps, laid out to fit the window, stand on a meadow.
     if (s_->mapId == TUTORIAL_MAP) skin::dressWithImage(map, "scene/sim/map.png");
+    else skin::underlay(map, "scene/sim/campaign.png");
     scene->addChild(map);
 
     const campaign::MapDef def = campaign::mapDef(s_->mapId);

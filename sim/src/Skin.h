@@ -15,6 +15,9 @@ namespace sim::skin {
 bool dress(const engine::NodePtr& box, const std::string& frame, float inset = 0);
 // Same with a whole image file (the map, the battle ground, the city).
 bool dressWithImage(const engine::NodePtr& box, const std::string& imagePath);
+// The whole image at its own size from the box's lower-left corner, beneath its children; the box's colour
+// still shows where the image ends.
+bool underlay(const engine::NodePtr& box, const std::string& imagePath);
 // The box a control drawn around its origin shows (its first child), or the node itself.
 engine::NodePtr faceOf(const engine::NodePtr& control);
 // Hides the box's caption (figures carry no text).

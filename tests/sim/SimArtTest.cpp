@@ -63,6 +63,14 @@ TEST_F(SimArt, EveryScreenDressesItsControlsInTheirFrames) {
     };
     for (const auto& [node, frame] : map) expectFrame(node(), frame);
 
+    // A campaign map, laid out to fit the window, stands on the meadow from its lower-left corner.
+    game.enterMap(99);
+    engine::NodePtr meadow = game.scene()->getChildByName("map")->getChildByName("skin");
+    ASSERT_TRUE(meadow);
+    EXPECT_EQ(meadow->getContentSize(), engine::Director::getInstance()->getWinSize());
+    EXPECT_EQ(meadow->getPosition(), engine::Vec2(0, 0));
+    game.enterMap();
+
     engine::NodePtr bag = game.openBagWindow();
     expectFrame(bag, "ui/sim/window.png");
     expectFrame(bag->getChildByName("bag_slot_0"), "ui/sim/slot.png");
