@@ -1,11 +1,20 @@
 // What a guide step costs: a 1280x800 frame of a background and 200 sprites drawn with one guide step on it
 // (veil with corner marks, ring, arrow, bubble) against the same frame without it; and a tap that passes the
 // highlight mask and a guide layer's listener before it reaches the native control, against a tap on the
-// bare control. Both ratios are measured in the same run and printed at the end (targets 1.5 and 2).
+// bare control; and a tap on the barracks upgrade guide's loop step that does not advance (its mask, its listener
+// asking the native game whether the barracks is to be upgraded further, the tap passed through to the upgrade
+// window's button) against the tap through mask and guide. The ratios are measured in the same run and printed
+// at the end (targets 1.5, 2 and 1.2).
+#include "Main.h"
 #include "ui/novice/HighLightMask.h"
 #include "ui/novice/NoviceArrow.h"
 #include "ui/novice/NoviceCircle.h"
 #include "ui/novice/NoviceGuider.h"
+#include "ui/weaknovice/StepMachine.h"
+
+#include "driver/Driver.h"
+#include "driver/GuideWalk.h"
+#include "native/NativeHost.h"
 
 #include "sim/NativeGame.h"
 
@@ -145,11 +154,77 @@ void BM_TapThroughMaskAndGuide(benchmark::State& state) { tap(state, true); }
 BENCHMARK(BM_TapBareControl);
 BENCHMARK(BM_TapThroughMaskAndGuide);
 
+// The simulated game's answers without its call log, as a native bridge answers.
+class QuietHost : public native::NativeHost {
+public:
+    explicit QuietHost(sim::NativeGame& game) : game_(game) {}
+    native::BridgeValue callBridge(ScriptFunType id, const native::BridgeArgs& args) override {
+        return game_.nativeAnswer(id, args);
+    }
+    void checkWithDownloadWindow(const std::vector<std::string>& p, std::function<void(bool)> done) override {
+        game_.checkWithDownloadWindow(p, std::move(done));
+    }
+    void playDrama(int id, std::function<void(int)> cb) override { game_.playDrama(id, std::move(cb)); }
+    void map_pauseAllMonster() override {}
+    void map_resumeAllMonster() override {}
+    void map_removeNpc(int) override {}
+    void map_setNpcFollow(int) override {}
+    void game_pause() override {}
+    void game_resume() override {}
+
+private:
+    sim::NativeGame& game_;
+};
+
+// The VIP gift's guide played up to its barracks loop (step 6) in the simulated main city; every tap on the
+// upgrade button then asks the native game, which keeps answering yes, and stays on the step.
+void BM_TapLoopStepThatStays(benchmark::State& state) {
+    sim::NativeGame game;
+    Director* director = Director::getInstance();
+    director->setRenderEnabled(false);
+    if (!game.launch(&Main::startup)) {
+        state.SkipWithError("the layer did not start");
+        return;
+    }
+    int step = 0;
+    StepMachine::setStepObserver([&step](const steps::StepRecord& r) { step = r.step; });
+    {
+        driver::Driver d(game);
+        game.enterMainCity();
+        d.step(2);
+        game.setFlag(sim::NativeFlag::BARRACK_CAN_UPGRADE_FURTHER, true);
+        game.receiveVipGift();
+        driver::walkGuideRequest(d, {}, [&step] { return step == 6; });
+    }
+    engine::NodePtr button = game.windowControl(WindowsType::WINDOWS_UPGRADE, "upgrade");
+    if (step != 6 || !button) {
+        state.SkipWithError("the guide did not reach its barracks loop");
+        Director::reset();
+        return;
+    }
+    const Size& size = button->getContentSize();
+    const Vec2 p = button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    const size_t tapsBefore = game.tappedControls().size();
+    QuietHost quiet(game);
+    native::setHost(&quiet);
+    for (auto _ : state) {
+        auto r = director->tap(p);
+        benchmark::DoNotOptimize(r);
+    }
+    native::setHost(&game);
+    if (game.tappedControls().size() - tapsBefore != size_t(state.iterations()) || step != 6)
+        state.SkipWithError("a tap did not reach the upgrade button, or the guide moved on");
+    StepMachine::setStepObserver({});
+    Director::reset();
+}
+BENCHMARK(BM_TapLoopStepThatStays);
+
 } // namespace
 
 int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(GL_RES_DIR);
-    return runWithRatios(
-        argc, argv, RatioReporter::Clock::REAL,
-        {{"BM_Frame1280x800WithGuideStep", "BM_Frame1280x800"}, {"BM_TapThroughMaskAndGuide", "BM_TapBareControl"}});
+    return runWithRatios(argc, argv, RatioReporter::Clock::REAL,
+                         {{"BM_Frame1280x800WithGuideStep", "BM_Frame1280x800"},
+                          {"BM_TapThroughMaskAndGuide", "BM_TapBareControl"},
+                          {"BM_TapLoopStepThatStays", "BM_TapThroughMaskAndGuide"}});
 }

@@ -105,9 +105,17 @@ struct NativeGame::State {
     std::map<int, engine::NodePtr> noticeNodes;
     NativeGame::ServerSender sender;
     std::string pendingNickname;
-    std::map<NativeFlag, bool> flags{{NativeFlag::ARMY_CAN_UPGRADE, true},
-                                     {NativeFlag::BARRACK_CAN_UPGRADE_FURTHER, true},
-                                     {NativeFlag::SWORDSMAN_CAN_UPGRADE_FURTHER, true}};
+    // Answers set by setFlag; the army questions answer from the growth below unless set here.
+    std::map<NativeFlag, bool> flags;
+    // Army growth: the barracks' target once the VIP gift came, the swordsman's level.
+    std::optional<int> barrackTarget;
+    int swordsmanLevel = 1;
+    // Stages cleared whose unlock requests wait for the main city to be entered.
+    int stagesClearedPending = 0;
+    int sweepsStarted = 0, sweepsSpedUp = 0;
+    // Workshop items per panel: selected (tapped), and what was done ("in", "+1".., "gem", "washed").
+    std::map<std::string, bool> workshopSelected;
+    std::map<std::string, std::string> workshopItem;
     std::set<int> guidesShown;
     std::set<int> guidesReported; // guide types whose finish report came back
     std::map<WindowsType, float> windowScales;

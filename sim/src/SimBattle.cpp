@@ -147,6 +147,7 @@ void NativeGame::winBattle() {
     // A story battle from a stage window: back to the city, the stage won.
     if (s_->battleFrom == Screen::MAIN_CITY) {
         s_->firstStageWon = true;
+        stageCleared();
         enterMainCity();
         return;
     }

@@ -55,6 +55,9 @@ BridgeValue shown(const engine::NodePtr& n) { return n && n->isRunning() ? Bridg
 // View pans and the hero's walk take time; a newer one replaces the one under way.
 constexpr int MOVE_TAG = 4711;
 constexpr float HERO_SPEED = 300.f; // map units a second, as the hero walks
+// One round of the drag demonstration: the move, a rest at the target, a pause back at the source.
+constexpr float DRAG_MOVE_SECONDS = 1.f, DRAG_REST_SECONDS = 0.4f, DRAG_PAUSE_SECONDS = 0.2f;
+constexpr float DRAG_ROUND_SECONDS = DRAG_MOVE_SECONDS + DRAG_REST_SECONDS + DRAG_PAUSE_SECONDS;
 
 void moveOver(const engine::NodePtr& node, engine::Vec2 target, float seconds) {
     node->stopActionByTag(MOVE_TAG);
@@ -187,20 +190,30 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         engine::NodePtr drag = argNode(id, args, 0);
         engine::Vec2 from(static_cast<float>(argNumber(id, args, 1)), static_cast<float>(argNumber(id, args, 2)));
         engine::Vec2 to(static_cast<float>(argNumber(id, args, 3)), static_cast<float>(argNumber(id, args, 4)));
-        argFlag(id, args, 5);
+        const bool threeRounds = argFlag(id, args, 5);
         argInt(id, args, 6);
         engine::NodePtr finger = drag->getChildByName("finger");
         if (!finger) return {};
-        // The finger drags from the first point to the second in 1 s, rests, and starts again.
+        // The finger drags from the first point to the second in 1 s, rests, and starts again: with the flag
+        // three rounds, after which the node removes itself; without it until the caller removes the node.
         engine::Vec2 start = drag->convertToNodeSpace(from), end = drag->convertToNodeSpace(to);
         finger->stopAllActions();
+        drag->stopAllActions();
         finger->setPosition(start);
         std::weak_ptr<engine::Node> weak = finger;
-        finger->runAction(engine::RepeatForever(
-            engine::Sequence({engine::MoveTo(1.f, end), engine::DelayTime(0.4f), engine::CallFunc([weak, start] {
-                                  if (auto f = weak.lock()) f->setPosition(start);
-                              }),
-                              engine::DelayTime(0.2f)})));
+        auto round = [&] {
+            return engine::Sequence({engine::MoveTo(DRAG_MOVE_SECONDS, end), engine::DelayTime(DRAG_REST_SECONDS),
+                                     engine::CallFunc([weak, start] {
+                                         if (auto f = weak.lock()) f->setPosition(start);
+                                     }),
+                                     engine::DelayTime(DRAG_PAUSE_SECONDS)});
+        };
+        if (threeRounds) {
+            finger->runAction(engine::Repeat(round(), 3));
+            drag->runAction(engine::Sequence({engine::DelayTime(3 * DRAG_ROUND_SECONDS), engine::RemoveSelf()}));
+        } else {
+            finger->runAction(engine::RepeatForever(round()));
+        }
         return {};
     }
     case F::COMM_CREATE_GAME_LABLE: {
@@ -271,7 +284,7 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     case F::MAIN_GET_SPELLTABS_CLOSE_BTN: return shown(s.control(WindowsType::WINDOWS_SPELL, "close"));
     case F::MAIN_FORMATION_GET_CLOSE_BTN: return shown(s.control(WindowsType::WINDOWS_ARMY, "close"));
     case F::FIND_NODE_BY_NAME: return shown(findNoviceNode(argText(id, args, 0)));
-    case F::MAIN_SHOW_MERCENARY_HELP: s.panels.push_back("mercenary_help"); return {};
+    case F::MAIN_SHOW_MERCENARY_HELP: showMercenaryHelp(); return {};
     case F::OPEN_VIP_WINDOW:
         if (s.scene) openWindow(WindowsType::WINDOWS_VIP); // no screen, no window
         return {};
@@ -348,12 +361,18 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
     case F::CHECK_FINISH_NOVICE: {
         int type = static_cast<int>(argInt(id, args, 0));
         argFlag(id, args, 1);
-        // Shown once its finish report came back (or when a test says so).
-        return BridgeValue(s.guidesShown.count(type) > 0 || s.guidesReported.count(type) > 0);
+        // Shown once its finish report came back (or when a test says so); a guide that gets no report counts
+        // as shown from its second request on.
+        size_t delivered = 0;
+        for (const auto& m : s.queue.shown())
+            delivered +=
+                m.kind == native::MessageQueue::Message::Kind::GUIDE_REQUEST && m.guideType == type && !m.awaitsFinish;
+        return BridgeValue(s.guidesShown.count(type) > 0 || s.guidesReported.count(type) > 0 || delivered > 1);
     }
-    case F::UPGRADEARMY_CHECK_CAN_UPGRADE: return BridgeValue(flag(NativeFlag::ARMY_CAN_UPGRADE));
-    case F::HAS_CONTINUE_UPGRADE_ARMY_BUILD: return BridgeValue(flag(NativeFlag::BARRACK_CAN_UPGRADE_FURTHER));
-    case F::HAS_CONTINUE_UPGRADE_ARMY_SWORDSMAN: return BridgeValue(flag(NativeFlag::SWORDSMAN_CAN_UPGRADE_FURTHER));
+    case F::UPGRADEARMY_CHECK_CAN_UPGRADE: return BridgeValue(armyQuestion(NativeFlag::ARMY_CAN_UPGRADE));
+    case F::HAS_CONTINUE_UPGRADE_ARMY_BUILD: return BridgeValue(armyQuestion(NativeFlag::BARRACK_CAN_UPGRADE_FURTHER));
+    case F::HAS_CONTINUE_UPGRADE_ARMY_SWORDSMAN:
+        return BridgeValue(armyQuestion(NativeFlag::SWORDSMAN_CAN_UPGRADE_FURTHER));
     case F::WEAKNOVICE_MESSAGE_FINISH:
         if (args.empty()) badArg(id, 0, "the guide request's message", args);
         for (const auto& m : s.queue.shown())

@@ -72,9 +72,6 @@ const std::vector<ControlDef>& controlsOf(WindowsType type) {
           {"unactiveBall", "", false}}},
         {WindowsType::WINDOWS_GODDESS, {{"pillageItem", "", false}}},
         {WindowsType::WINDOWS_GODDESS_PILLAGE, {{"firstPillage", "", false}}},
-        {WindowsType::WINDOWS_QUEST, {{"go", "NOVICE_QUEST_GO_BUTTON", true}}},
-        {WindowsType::WINDOWS_SWEEP,
-         {{"starSweep", "NOVICE_STORY_SWEEP_STAR_SWEEP", true}, {"speedUp", "NOVICE_SWEEP_SPEEDUP_BTN", true}}},
         {WindowsType::WINDOWS_UPGRADE, {{"upgrade", "NOVICE_UPGRADE_WINDOW_UPGRADE_BTN", false}}},
     };
     static const std::vector<ControlDef> none;
@@ -423,13 +420,18 @@ void NativeGame::buildMainCity() {
     skin::dress(campaign, "ui/sim/campaign.png");
     campaign->setPosition(win.width - 100, 10);
     menu->addChild(campaign);
-    auto quest = makeButton("main_quest_entry", engine::Size(160, 40), "Quest", true, [this] {
-        // The stage's drop window, with its sweep button.
-        openWindow(WindowsType::WINDOWS_STORY);
-        showPanel(WindowsType::WINDOWS_STORY, "stage", false);
-    });
-    if (skin::dress(quest, "ui/sim/quest.png", 18)) skin::inkCaption(quest);
-    quest->setPosition(100, win.height - 120);
+    // The quest entry is drawn around its origin, where the sweep guide centres its marks.
+    auto quest = makeOriginButton(
+        "main_quest_entry", engine::Size(160, 40), "Quest",
+        [this] {
+            // The stage's drop window, with its sweep button.
+            openWindow(WindowsType::WINDOWS_STORY);
+            showPanel(WindowsType::WINDOWS_STORY, "stage", false);
+        },
+        art::BUTTON);
+    if (skin::dress(skin::faceOf(quest), "ui/sim/quest.png", 18)) skin::inkCaption(skin::faceOf(quest));
+    // Low enough for the sweep guide's arrow, 130 above its lower edge, to stand on the screen.
+    quest->setPosition(100, win.height - 240);
     menu->addChild(quest);
     registerNoviceNode("NOVICE_STORY_SWEEP_QUEST", quest);
     layer->addChild(menu);
@@ -451,8 +453,9 @@ void NativeGame::buildMainCity() {
     s_->cityView = engine::Vec2(win.width / 2, win.height / 2);
     s_->mainMenuEnabled = true;
     s_->screen = Screen::MAIN_CITY;
-    scene->onEnterCallback = [layer = layer.get()] {
+    scene->onEnterCallback = [this, layer = layer.get()] {
         native::layerHooks().onMainSceneEnter(layer->shared_from_this());
+        cityEntered();
     };
     s_->windows.clear();
     s_->bag = nullptr;
@@ -569,9 +572,7 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
         std::function<void()> onTap;
         if (type == WindowsType::WINDOWS_UPGRADE && key == "upgrade") {
             // The window stays open after the upgrade: its close button is the guides' next target.
-            onTap = [this] {
-                if (s_->menuBuilding) ++s_->buildingLevels[s_->menuBuilding];
-            };
+            onTap = [this] { upgradeBuildingOfMenu(); };
         }
         auto btn = makeButton(title + "_" + key, engine::Size(130, 48), key, c.centred, std::move(onTap));
         float x = 20 + 150.f * static_cast<float>(index % 4);

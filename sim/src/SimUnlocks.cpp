@@ -25,6 +25,18 @@ const std::vector<UnlockRow>& NativeGame::unlockTable() {
         {30, M::LEVEL, 15, "unlock:MAKE_EQUIP"},
         {31, M::LEVEL, 38, "unlock:MAKE_EQUIP_NECKLACE"},
         {32, M::LEVEL, 9, "unlock:MAKE_STONE"},
+        {33, M::LEVEL, 0, "unlock:ARMY_UPGRADE"},
+        {34, M::LEVEL, 27, "unlock:SWORDSMAN"},
+        {34, M::SWORDSMAN_AT_TRAIT_LEVEL, 13, "unlock:CHARACTER_CHANGE"},
+        {35, M::LEVEL, 3, "unlock:WEAPON_STRENGTH"},
+        {36, M::LEVEL, 7, "unlock:INLAY"},
+        {37, M::LEVEL, 12, "unlock:EQUIP_WASH"},
+        {38, M::LEVEL, 23, "unlock:MERCENARY"},
+        {39, M::LEVEL, 35, "unlock:MERCENARY_30"},
+        {40, M::LEVEL, 36, "unlock:MERCENARY_50"},
+        {41, M::LEVEL, 1, "unlock:TASK_ICON"},
+        {42, M::LEVEL, 25, "unlock:ACTIVITY"},
+        {42, M::STAGE_CLEARED, 14, "unlock:SWEEP"},
     };
     return rows;
 }
@@ -33,16 +45,22 @@ void NativeGame::setPlayerLevel(int level) {
     s_->playerLevel = level;
     postUnlocks(UnlockMoment::LEVEL);
     postUnlocks(UnlockMoment::HELPER_PANEL_OPEN); // a helper already open counts as opened now
+    postUnlocks(UnlockMoment::SWORDSMAN_AT_TRAIT_LEVEL);
 }
 
 int NativeGame::playerLevel() const { return s_->playerLevel; }
 
 void NativeGame::postUnlocks(UnlockMoment moment) {
     const auto& rows = unlockTable();
+    // A cleared stage posts its rows at every clear; the other rows go out once.
+    const bool everyTime = moment == UnlockMoment::STAGE_CLEARED;
     for (size_t i = 0; i < rows.size(); ++i) {
         const UnlockRow& r = rows[i];
-        if (r.moment != moment || r.level > s_->playerLevel || s_->unlocksPosted.count(i)) continue;
+        if (r.moment != moment || r.level > s_->playerLevel || (!everyTime && s_->unlocksPosted.count(i))) continue;
         if (moment == UnlockMoment::HELPER_PANEL_OPEN && !isWindowOpen(WindowsType::WINDOWS_FUNCTION)) continue;
+        if (moment == UnlockMoment::SWORDSMAN_AT_TRAIT_LEVEL &&
+            (s_->swordsmanLevel < SWORDSMAN_TRAIT_LEVEL || !isWindowOpen(WindowsType::WINDOWS_ARMY)))
+            continue;
         s_->unlocksPosted.insert(i);
         requestGuide(r.guideType, native::BridgeValue(std::string(r.message)));
     }

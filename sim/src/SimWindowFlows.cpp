@@ -39,15 +39,19 @@ const FlowWindow* flowWindow(WindowsType type) {
         // The army window, 1000 by 620 around the screen's centre, with the formation guide's fixed areas: the
         // description 450 left of the centre and 298 below it (900 by 110), the formation 61 right of the
         // centre and 160 below it (270 by 230); the drag source lies left of the formation.
+        // The army tab's panel holds the formation slots; the mercenary tab puts the mercenary panel in its
+        // place. The unit list (the swordsman item) and the upgrade button stay on the window.
         {W::WINDOWS_ARMY,
          {{1000, 620},
-          {},
+          {"army"},
           {{"tabArmy", "NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY", C, "", 40, 540, 130, 48},
            {"tabMercenary", "NOVICE_ARMY_WINDOW_TABS_ITEM_MERCENARY", C, "", 180, 540, 130, 48},
            {"description", "", C, "", 50, 12, 900, 110},
-           {"formationArea", "", C, "", 561, 150, 270, 230},
-           {"formation0", "NOVICE_ARMY_FORMATION_0", C, "", 90, 250, 90, 90},
-           {"formation1", "NOVICE_ARMY_WINDOW_FORMATION_ITEM_1", C, "", 200, 250, 90, 90},
+           {"formationArea", "", C, "army", 561, 150, 270, 230},
+           {"formation0", "NOVICE_ARMY_FORMATION_0", C, "army", 90, 250, 90, 90},
+           {"formation1", "NOVICE_ARMY_WINDOW_FORMATION_ITEM_1", C, "army", 200, 250, 90, 90},
+           {"mercenaryList", "", C, "mercenary", 60, 150, 560, 240},
+           {"hireMercenary", "", C, "mercenary", 660, 150, 160, 50},
            {"swordsman", "NOVICE_BARRACK_PANEL_ARMYITEM_SWORDSMAN", O, "", 400, 420, 110, 60},
            {"barrackUpgrade", "NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN", C, "", 330, 470, 150, 48}}}},
         // The story window: its first normal stage at the centre opens the stage window, whose attack button
@@ -57,10 +61,18 @@ const FlowWindow* flowWindow(WindowsType type) {
           {},
           {{"firstNormalStory", "", O, "", 400, 250, 120, 120},
            {"tabActivity", "NOVICE_STORYNEW_WINDOW_TABITEM_ACTIVITY", C, "", 40, 420, 130, 48},
-           {"activeItem", "NOVICE_STORYNEW_WINDOW_ACTIVE_ITEM", O, "", 640, 120, 120, 60},
+           {"activeItem", "NOVICE_STORYNEW_WINDOW_ACTIVE_ITEM", O, "activity", 640, 120, 120, 60},
            {"stageWindow", "", C, "stage", 210, 120, 380, 260},
            {"attack", "NOVICE_STORY_DROP_ATTACK_BUTTON", O, "stage", 315, 190, 150, 60},
            {"sweep", "NOVICE_STORY_DROP_SWEEP_BUTTON", O, "stage", 500, 190, 130, 60}}}},
+        // The sweep window: the star sweep starts a sweep, which shows the speed-up button.
+        {W::WINDOWS_SWEEP,
+         {{640, 420},
+          {},
+          {{"starSweep", "NOVICE_STORY_SWEEP_STAR_SWEEP", O, "", 320, 260, 160, 60},
+           {"speedUp", "NOVICE_SWEEP_SPEEDUP_BTN", O, "sweeping", 500, 260, 160, 60}}}},
+        // The quest window: its go button, drawn around its origin, right of the quest guide's bubble.
+        {W::WINDOWS_QUEST, {{640, 420}, {}, {{"go", "NOVICE_QUEST_GO_BUTTON", O, "", 480, 250, 130, 48}}}},
         // The spell window: its first tab item opens the spell tip with the upgrade button.
         {W::WINDOWS_SPELL,
          {{800, 500},
@@ -124,16 +136,18 @@ const FlowWindow* flowWindow(WindowsType type) {
           {{"tabMake", "NOVICE_WORKSHOP_TABS_ITEM_MAKE", C, "", 20, 350, 110, 44},
            {"tabInlay", "NOVICE_WORKSHOP_TABS_ITEM_INLAY", C, "", 140, 350, 110, 44},
            {"tabWash", "NOVICE_WORKSHOP_TABS_ITEM_WASH", C, "", 260, 350, 110, 44},
-           {"strengthItem", "", O, "strength", 120, 200, 90, 90},
-           {"strength", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "strength", 420, 40, 160, 50},
-           {"strengthPutIn", "NOVICE_WORKITEM_PUON_BTN", O, "strength", 500, 120, 140, 50},
+           // Items, put-in, strengthen and wash buttons lie clear of the guides' bubbles: none in the
+           // lower corners, the put-in buttons above the right-hand bubbles, the action buttons left of them.
+           {"strengthItem", "", O, "strength", 120, 250, 90, 90},
+           {"strength", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "strength", 220, 150, 160, 50},
+           {"strengthPutIn", "NOVICE_WORKITEM_PUON_BTN", O, "strength", 480, 250, 140, 50},
            {"product", "NOVICE_WORKSHOP_PRODUCT_PRODUCT_BTN", C, "make", 420, 40, 160, 50},
-           {"inlayItem", "", O, "inlay", 120, 200, 90, 90},
-           {"gem", "", O, "inlay", 300, 200, 80, 80},
-           {"putIn", "NOVICE_WORKITEM_PUON_BTN", O, "inlay", 500, 120, 140, 50},
-           {"washItem", "", O, "wash", 120, 200, 90, 90},
-           {"washPutIn", "NOVICE_WORKITEM_PUON_BTN", O, "wash", 500, 120, 140, 50},
-           {"wash", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "wash", 420, 40, 160, 50}}}},
+           {"inlayItem", "", O, "inlay", 120, 250, 90, 90},
+           {"gem", "", O, "inlayGem", 300, 250, 80, 80},
+           {"putIn", "NOVICE_WORKITEM_PUON_BTN", O, "inlay", 480, 250, 140, 50},
+           {"washItem", "", O, "wash", 120, 250, 90, 90},
+           {"washPutIn", "NOVICE_WORKITEM_PUON_BTN", O, "wash", 480, 250, 140, 50},
+           {"wash", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "wash", 220, 150, 160, 50}}}},
     };
     auto it = table.find(type);
     return it == table.end() ? nullptr : &it->second;
@@ -142,6 +156,9 @@ const FlowWindow* flowWindow(WindowsType type) {
 // Panels a tab shows in place of the others.
 std::optional<std::string> panelOfTab(WindowsType type, const std::string& key) {
     if (type == WindowsType::WINDOWS_FRIEND && key == "tabAdd") return "add";
+    if (type == WindowsType::WINDOWS_STORY && key == "tabActivity") return "activity";
+    if (type == WindowsType::WINDOWS_ARMY && key == "tabArmy") return "army";
+    if (type == WindowsType::WINDOWS_ARMY && key == "tabMercenary") return "mercenary";
     if (type != WindowsType::WINDOWS_WORKSHOP) return std::nullopt;
     if (key == "tabMake") return "make";
     if (key == "tabInlay") return "inlay";
@@ -261,6 +278,7 @@ void NativeGame::controlTapped(WindowsType type, const std::string& key) {
         showPanel(type, *panel, true);
         return;
     }
+    if (growthControlTapped(type, key)) return;
     switch (type) {
     case W::WINDOWS_STORY:
         if (key == "firstNormalStory") showPanel(type, "stage", false);

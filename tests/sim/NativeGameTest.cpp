@@ -174,7 +174,7 @@ TEST_F(Sim, GettersGiveNoneWhenTheirWindowIsClosed) {
         {F::GODDNESS_PILLAGE_FIRST_PILLAGE_BTN, WindowsType::WINDOWS_GODDESS_PILLAGE, {}},
         {F::MAZINGERTOWER_ITEMSPANLE_GET_MELT_ITEM, WindowsType::WINDOWS_SUBJECT, {}, "items"},
         {F::MAZING_TWOR_GET_MELT_UNACTIVE_BALL, WindowsType::WINDOWS_SUBJECT, {}, "ball"},
-        {F::INLAY_GEM_ITEM, WindowsType::WINDOWS_WORKSHOP, {}, "inlay"},
+        {F::INLAY_GEM_ITEM, WindowsType::WINDOWS_WORKSHOP, {}, "inlayGem"},
         {F::STRENGTH_WEAPON_ITEM, WindowsType::WINDOWS_WORKSHOP, {}},
         {F::INLAY_WEAPON_ITEM, WindowsType::WINDOWS_WORKSHOP, {2}, "inlay"},
         {F::WORKSHOP_MAKESTONE_MENUBTN, WindowsType::WINDOWS_WORKSHOP, {3}, "make"},

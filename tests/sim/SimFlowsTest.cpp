@@ -164,7 +164,8 @@ TEST_F(SimFlows, TabsReplaceTheirPanelsAndTheMakingMenuMovesOn) {
     EXPECT_TRUE(game.weaponWorn());
     tap("NOVICE_WORKSHOP_TABS_ITEM_INLAY");
     EXPECT_FALSE(game.findNoviceNode("NOVICE_WORKSHOP_PRODUCT_PRODUCT_BTN"));
-    EXPECT_TRUE(query(F::INLAY_GEM_ITEM));
+    EXPECT_TRUE(query(F::INLAY_WEAPON_ITEM, {2}));
+    EXPECT_FALSE(query(F::INLAY_GEM_ITEM)) << "the gem shows once an item is in";
 }
 
 TEST_F(SimFlows, GeometryTheGuidesRelyOn) {
@@ -220,6 +221,121 @@ TEST_F(SimFlows, FinishReportsAnswerTheNativeCheckAndUnlocksPostRequests) {
     while (game.messageQueue().hasOpenRequest()) game.messageQueue().finish(game.messageQueue().openRequest()->payload);
     tap(game.menuButton(FunctionOpenType::GOLD));
     EXPECT_EQ(requests.back(), (std::pair<int, std::string>{33, "\"unlock:SCRATH_OPEN\""}));
+}
+
+// The army's growth behind the upgrade questions: the VIP gift posts its request and sets the barracks' target,
+// the upgrade window raises the barracks only up to it, the army window the swordsman up to the barracks level
+// + 2, and the swordsman at the trait level with the army window open posts the trait change.
+TEST_F(SimFlows, ArmyGrowthAnswersTheUpgradeQuestionsAndPostsItsRequests) {
+    auto ask = [](F id) { return g_CppFun(id).asFlag(); };
+    auto upgradeBarrack = [&](int times) {
+        game.tapBuilding(BuildingType::BARRACK);
+        tap(game.findNoviceNode("NOVICE_MAIN_CITY_BUIDING_UPGRADE"));
+        for (int i = 0; i < times; ++i) tap(W::WINDOWS_UPGRADE, "upgrade");
+        game.closeWindow(W::WINDOWS_UPGRADE);
+    };
+    EXPECT_FALSE(ask(F::HAS_CONTINUE_UPGRADE_ARMY_BUILD)) << "no gift, no target";
+    EXPECT_TRUE(ask(F::UPGRADEARMY_CHECK_CAN_UPGRADE));
+    EXPECT_TRUE(ask(F::HAS_CONTINUE_UPGRADE_ARMY_SWORDSMAN));
+
+    upgradeBarrack(1); // free before the gift: level 2
+    game.receiveVipGift();
+    EXPECT_EQ(requests.back(), (std::pair<int, std::string>{39, "\"gift:UPGRADE_ARMY_AND_BUILD\""}));
+    EXPECT_TRUE(ask(F::HAS_CONTINUE_UPGRADE_ARMY_BUILD));
+    upgradeBarrack(3);
+    EXPECT_EQ(game.buildingLevel(BuildingType::BARRACK), 4) << "the gift's target: two past level 2";
+    EXPECT_FALSE(ask(F::HAS_CONTINUE_UPGRADE_ARMY_BUILD));
+    g_CppFun(F::WEAKNOVICE_MESSAGE_FINISH, "gift:UPGRADE_ARMY_AND_BUILD");
+
+    // The trait change waits for its level; the queue is let go of every request that level posts.
+    game.setPlayerLevel(34);
+    while (game.messageQueue().hasOpenRequest()) game.messageQueue().finish(game.messageQueue().openRequest()->payload);
+    game.openWindow(W::WINDOWS_ARMY);
+    for (int level = 2; level <= 6; ++level) {
+        EXPECT_NE(requests.back().first, 13) << "below the trait level";
+        tap(W::WINDOWS_ARMY, "barrackUpgrade");
+        EXPECT_EQ(game.swordsmanLevel(), level);
+    }
+    EXPECT_EQ(requests.back(), (std::pair<int, std::string>{13, "\"unlock:CHARACTER_CHANGE\""}));
+    EXPECT_FALSE(game.messageQueue().hasOpenRequest()) << "nothing waits for the trait change";
+    EXPECT_FALSE(ask(F::HAS_CONTINUE_UPGRADE_ARMY_SWORDSMAN)) << "at the cap";
+    EXPECT_FALSE(ask(F::UPGRADEARMY_CHECK_CAN_UPGRADE));
+    tap(W::WINDOWS_ARMY, "barrackUpgrade");
+    EXPECT_EQ(game.swordsmanLevel(), 6);
+    // A set answer holds over the state.
+    game.setFlag(sim::NativeFlag::SWORDSMAN_CAN_UPGRADE_FURTHER, true);
+    EXPECT_TRUE(ask(F::HAS_CONTINUE_UPGRADE_ARMY_SWORDSMAN));
+}
+
+// The workshop's items change as they are put in, strengthened, inlaid and washed, and the gem shows only once
+// the inlay item is in; the sweep's speed-up button only once a star sweep runs; the army window's tabs swap
+// the formation and mercenary panels under the unit list; the mercenary help is drawn over the army window;
+// the campaign window's activity item shows on its tab; a drag played with the flag true removes itself after
+// three rounds, one played with false goes on.
+TEST_F(SimFlows, GrowthControlsChangeWhatTheGuidesPointAtNext) {
+    game.openWindow(W::WINDOWS_WORKSHOP);
+    tap(W::WINDOWS_WORKSHOP, "strength");
+    EXPECT_EQ(game.workshopItemState("strength"), "") << "nothing in, nothing strengthened";
+    tap(W::WINDOWS_WORKSHOP, "strengthItem");
+    tap(W::WINDOWS_WORKSHOP, "strengthPutIn");
+    tap(W::WINDOWS_WORKSHOP, "strength");
+    tap(W::WINDOWS_WORKSHOP, "strength");
+    EXPECT_EQ(game.workshopItemState("strength"), "+2");
+    tap("NOVICE_WORKSHOP_TABS_ITEM_INLAY");
+    EXPECT_FALSE(query(F::INLAY_GEM_ITEM));
+    tap(query(F::INLAY_WEAPON_ITEM, {2}));
+    EXPECT_FALSE(query(F::INLAY_GEM_ITEM)) << "chosen, not in";
+    tap("NOVICE_WORKITEM_PUON_BTN");
+    ASSERT_TRUE(query(F::INLAY_GEM_ITEM));
+    tap(query(F::INLAY_GEM_ITEM));
+    tap("NOVICE_WORKITEM_PUON_BTN");
+    EXPECT_EQ(game.workshopItemState("inlay"), "gem");
+    EXPECT_FALSE(query(F::INLAY_GEM_ITEM)) << "the gem went into the item";
+    tap("NOVICE_WORKSHOP_TABS_ITEM_WASH");
+    tap(query(F::WASH_WEAPON_ITEM, {3}));
+    tap("NOVICE_WORKITEM_PUON_BTN");
+    tap("NOVICE_STRENGTH_PANEL_STRENGTH_BTN");
+    EXPECT_EQ(game.workshopItemState("wash"), "washed");
+    game.closeAllWindows();
+
+    game.openWindow(W::WINDOWS_SWEEP);
+    EXPECT_FALSE(game.findNoviceNode("NOVICE_SWEEP_SPEEDUP_BTN"));
+    tap("NOVICE_STORY_SWEEP_STAR_SWEEP");
+    EXPECT_EQ(game.sweepsStarted(), 1);
+    tap("NOVICE_SWEEP_SPEEDUP_BTN");
+    EXPECT_EQ(game.sweepsSpedUp(), 1);
+    game.closeAllWindows();
+
+    game.openWindow(W::WINDOWS_ARMY);
+    EXPECT_TRUE(game.findNoviceNode("NOVICE_ARMY_WINDOW_FORMATION_ITEM_1"));
+    tap("NOVICE_ARMY_WINDOW_TABS_ITEM_MERCENARY");
+    EXPECT_TRUE(game.windowControl(W::WINDOWS_ARMY, "mercenaryList")->isRunning());
+    EXPECT_FALSE(game.findNoviceNode("NOVICE_ARMY_WINDOW_FORMATION_ITEM_1"));
+    EXPECT_TRUE(game.findNoviceNode("NOVICE_BARRACK_PANEL_ARMYITEM_SWORDSMAN")) << "the unit list stays";
+    g_CppFun(F::MAIN_SHOW_MERCENARY_HELP);
+    EXPECT_TRUE(game.window(W::WINDOWS_ARMY)->getChildByName("mercenaryHelp"));
+    tap("NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY");
+    EXPECT_TRUE(game.findNoviceNode("NOVICE_ARMY_WINDOW_FORMATION_ITEM_1"));
+    game.closeAllWindows();
+
+    game.openWindow(W::WINDOWS_STORY);
+    EXPECT_FALSE(game.findNoviceNode("NOVICE_STORYNEW_WINDOW_ACTIVE_ITEM"));
+    tap("NOVICE_STORYNEW_WINDOW_TABITEM_ACTIVITY");
+    EXPECT_TRUE(game.findNoviceNode("NOVICE_STORYNEW_WINDOW_ACTIVE_ITEM"));
+
+    std::vector<engine::NodePtr> drags;
+    for (bool threeRounds : {true, false}) {
+        engine::NodePtr drag = query(F::ARMY_CREATE_NOVICE_DRAG);
+        director->getRunningScene()->addChild(drag);
+        g_CppFun(F::ARMY_PLAY_NOVICE_DRAG, drag, 100, 100, 600, 400, threeRounds, 1);
+        drags.push_back(drag);
+    }
+    director->advance(4.7);
+    EXPECT_TRUE(drags[0]->getParent()) << "still in its third round";
+    director->advance(0.2);
+    EXPECT_FALSE(drags[0]->getParent());
+    director->advance(10);
+    EXPECT_TRUE(drags[1]->getParent()) << "loops until removed";
 }
 
 } // namespace

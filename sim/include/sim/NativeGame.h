@@ -45,8 +45,9 @@ struct BattleCreature {
 };
 
 // When the native game posts a guide request of its unlock table: on reaching a level, or at a moment of its
-// own once that level is reached.
-enum class UnlockMoment { LEVEL, HELPER_PANEL_OPEN };
+// own once that level is reached (the helper opened; the swordsman raised to its trait level while the army
+// window is open; a campaign stage cleared, posted again at every clear).
+enum class UnlockMoment { LEVEL, HELPER_PANEL_OPEN, SWORDSMAN_AT_TRAIT_LEVEL, STAGE_CLEARED };
 
 struct UnlockRow {
     int level;
@@ -244,6 +245,21 @@ public:
     // Items made in the workshop so far.
     int madeItems() const;
 
+    // Army growth (sim/src/SimArmyFlows.cpp). The VIP gift lets the barracks rise two levels past its level now
+    // and posts the gift's guide request. The upgrade window raises the barracks (after a gift only up to the
+    // gift's target), the army window's upgrade button the swordsman up to the barracks level + 2; ids 124 and
+    // 127 say whether the swordsman can rise, 126 whether the barracks is below the target (setFlag overrides).
+    void receiveVipGift();
+    int swordsmanLevel() const;
+    int swordsmanCap() const;
+    static constexpr int SWORDSMAN_TRAIT_LEVEL = 6;
+    // Sweeps started from the sweep window, and those sped up.
+    int sweepsStarted() const;
+    int sweepsSpedUp() const;
+    // What the workshop did to its item of the panel ("strength", "inlay", "wash"): "" untouched, else e.g.
+    // "in", "+2", "gem", "washed".
+    std::string workshopItemState(const std::string& panel) const;
+
     // The forced tutorial's world. applyHeldStep makes every goal before the step met (monsters beaten,
     // quests handed in, weapon picked up then worn, skill on slot 1, council and barracks at level 2, the first
     // stage won); enterFirstScreen shows the tutorial map up to THIRD_BATTLE and the main city from there on.
@@ -344,6 +360,13 @@ private:
     bool populateFlowWindow(struct WindowRecord& rec, const engine::Size& size);
     engine::Size flowWindowSize(WindowsType type) const;
     void controlTapped(WindowsType type, const std::string& key);
+    // The army, workshop and sweep controls whose taps change the game's growth; false for any other control.
+    bool growthControlTapped(WindowsType type, const std::string& key);
+    bool armyQuestion(NativeFlag flag) const;
+    void upgradeBuildingOfMenu();
+    void showMercenaryHelp();
+    void stageCleared();
+    void cityEntered();
     void rebuildMakeMenu(struct WindowRecord& rec);
     void postUnlocks(UnlockMoment moment);
     std::function<void()> recordTap(const std::string& name, std::function<void()> onTap);

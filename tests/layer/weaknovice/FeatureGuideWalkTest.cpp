@@ -176,8 +176,10 @@ TEST_F(FeatureGuideWalk, EveryGuideLeadsThroughItsControls) {
         size_t tapsBefore = game.tappedControls().size();
         clearTrace();
         std::string message = std::string("walk:") + row.name;
+        size_t reportsBefore = game.messageQueue().finishReports().size();
         game.requestGuide(row.requestType, message);
         driver::walkGuideRequest(*d);
+        EXPECT_EQ(game.messageQueue().finishReports().size(), reportsBefore + 1) << "one report per request";
         std::vector<std::string> all = game.tappedControls();
         std::vector<std::string> taps(all.begin() + static_cast<long>(tapsBefore), all.end());
         EXPECT_EQ(taps, row.taps);

@@ -74,6 +74,34 @@ TEST_F(GuideMissingTargetTest, MissingTargetsByRow) {
         {"wrong-kind answer: one error, then the row's policy", 4, [this] { changeNode("NOVICE_ARENA_INFOBG", aText); },
          2, "missing: ends",
          "BuildingOpenArena step 2: FIND_NODE_BY_NAME(\"NOVICE_ARENA_INFOBG\") answered \"a text\", not a node"},
+        {"inlay item missing: ends at step 3", 7, [this] { game.overrideAnswer(F::INLAY_WEAPON_ITEM, BridgeValue()); },
+         3, "missing: ends", ""},
+        {"strengthen item missing: ends at step 3", 3,
+         [this] { game.overrideAnswer(F::STRENGTH_WEAPON_ITEM, BridgeValue()); }, 3, "missing: ends", ""},
+        {"wash tab missing: ends at step 2", 12, [this] { changeNode("NOVICE_WORKSHOP_TABS_ITEM_WASH", absent); }, 2,
+         "missing: ends", ""},
+        {"army close button missing: ends at step 5", 0, [this] { changeNode("NOVICE_ARMY_WINDOW_CLOSE_BTN", absent); },
+         5, "missing: ends", ""},
+        {"no army button at step 8: ends", 39,
+         [this] { game.overrideAnswer(F::MAIN_GET_MENU_BTN_BY_TYPE, BridgeValue()); }, 8, "missing: ends", ""},
+        {"no VIP window: ends at step 2", 39, [this] { changeNode("NOVICE_WINDOW_VIP", absent); }, 2,
+         "NOVICE_WINDOW_VIP missing: ends", ""},
+        {"no formation slot: the swordsman ends without a drag", 27,
+         [this] { changeNode("NOVICE_ARMY_WINDOW_FORMATION_ITEM_1", absent); }, 5, "missing: ends", ""},
+        {"mercenary tab missing: ends at step 2", 23,
+         [this] { changeNode("NOVICE_ARMY_WINDOW_TABS_ITEM_MERCENARY", absent); }, 2, "missing: ends", ""},
+        {"mercenary tab missing: the extension ends at step 2", 36,
+         [this] { changeNode("NOVICE_ARMY_WINDOW_TABS_ITEM_MERCENARY", absent); }, 2, "missing: ends", ""},
+        {"quest go button missing: ends at step 3", 1, [this] { changeNode("NOVICE_QUEST_GO_BUTTON", absent); }, 3,
+         "missing: ends", ""},
+        // The tap anywhere opens nothing, so the drop window's sweep button is not there half a second later.
+        {"quest entry missing: the sweep takes a tap anywhere, then ends at step 2", 14,
+         [this] { changeNode("NOVICE_STORY_SWEEP_QUEST", absent); }, 2, "NOVICE_STORY_DROP_SWEEP_BUTTON missing: ends",
+         ""},
+        {"star sweep missing: the sweep ends at step 3", 14,
+         [this] { changeNode("NOVICE_STORY_SWEEP_STAR_SWEEP", absent); }, 3, "missing: ends", ""},
+        {"activity item missing: ends at step 3", 25,
+         [this] { changeNode("NOVICE_STORYNEW_WINDOW_ACTIVE_ITEM", absent); }, 3, "missing: ends", ""},
         {"error raised in a step: the guide ends", 4,
          [this] {
              game.overrideAnswer(F::ARENA_GET_CHALLENGE, [](const BridgeArgs&) -> BridgeValue {
@@ -98,6 +126,9 @@ TEST_F(GuideMissingTargetTest, MissingTargetsByRow) {
         game.clearOverride(F::MAIN_GET_MENU_LAYER);
         game.clearOverride(F::WORKSHOP_MAKESTONE_MENUBTN);
         game.clearOverride(F::ARENA_GET_CHALLENGE);
+        game.clearOverride(F::INLAY_WEAPON_ITEM);
+        game.clearOverride(F::STRENGTH_WEAPON_ITEM);
+        game.clearOverride(F::MAIN_GET_MENU_BTN_BY_TYPE);
 
         int last = 0;
         std::string what;

@@ -1,71 +1,20 @@
 // Timing and geometry of single guides through the simulated game: the tower's melt event heard only in its
 // wait step, the dress-equip hand-off and its 2.0 s end, the gem guide's report inside the inlay-tab touch,
 // the horoscope's drag arguments, the friend guide at window scale 0.5, and the pixels of two veils.
-#include "GuideFixture.h"
+#include "StepGuideFixture.h"
 
-#include "ui/novice/HighLightMask.h"
 #include "ui/weaknovice/BuildingOpenTech.h"
 #include "ui/weaknovice/NoviceFriend.h"
-#include "ui/weaknovice/StepMachine.h"
-
-#include "driver/GuideWalk.h"
-
-#include "engine/Image.h"
-#include "engine/Renderer.h"
 
 namespace {
 
 using F = ScriptFunType;
 using W = WindowsType;
+using guidetest::findShown;
 using native::BridgeArgs;
 using native::BridgeValue;
 
-template <class N> std::shared_ptr<N> findShown(const engine::NodePtr& node) {
-    if (!node) return nullptr;
-    if (auto n = std::dynamic_pointer_cast<N>(node); n && n->isRunning()) return n;
-    for (const auto& c : node->getChildren())
-        if (auto n = findShown<N>(c)) return n;
-    return nullptr;
-}
-
-class GuideTimingTest : public guidetest::GuideFixture {
-protected:
-    std::vector<steps::StepRecord> records;
-    void SetUp() override {
-        GuideFixture::SetUp();
-        StepMachine::setStepObserver([this](const steps::StepRecord& r) { records.push_back(r); });
-        game.enterMainCity();
-        d->step(2);
-    }
-    void TearDown() override {
-        StepMachine::setStepObserver({});
-        GuideFixture::TearDown();
-    }
-    int lastStep() const { return records.empty() ? 0 : records.back().step; }
-    // Plays the request until its step n is drawn.
-    void playUntilStep(int type, const std::string& message, int n) {
-        game.requestGuide(type, message);
-        driver::walkGuideRequest(*d, {}, [&] { return lastStep() == n; });
-        ASSERT_EQ(lastStep(), n);
-    }
-    size_t reports() { return game.messageQueue().finishReports().size(); }
-    engine::Color4B pixel(engine::Vec2 p) const {
-        const engine::Image& fb = director->getRenderer().frameBuffer();
-        return fb.pixel(static_cast<int>(p.x), fb.height() - 1 - static_cast<int>(p.y));
-    }
-    // The frame's pixel at p with the mask drawn and without it.
-    std::pair<engine::Color4B, engine::Color4B> withAndWithout(const HighLightMaskPtr& mask, engine::Vec2 p) {
-        director->setRenderEnabled(true);
-        director->renderFrame();
-        engine::Color4B with = pixel(p);
-        mask->setVisible(false);
-        director->renderFrame();
-        engine::Color4B without = pixel(p);
-        mask->setVisible(true);
-        director->setRenderEnabled(false);
-        return {with, without};
-    }
-};
+class GuideTimingTest : public guidetest::StepGuideFixture {};
 
 TEST_F(GuideTimingTest, TheMeltEventIsHeardOnlyInItsWaitStep) {
     playUntilStep(30, "melt", 4);

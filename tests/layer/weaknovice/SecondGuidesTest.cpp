@@ -1,59 +1,23 @@
 // Single behaviours of the workshop, army, mercenary and campaign guides through the simulated game: the trait
 // change over an open window, the army upgrade's native questions, the swordsman's tap anywhere at the army tab,
 // the mercenary help before the report, an empty extension text, a strengthen button gone, the inlay tab at
-// half scale and the red-equipment type that starts nothing.
-#include "GuideFixture.h"
+// half scale, the barracks loop answered no when due and in its delay, two sweeps after two cleared stages,
+// and the red-equipment type that starts nothing.
+#include "StepGuideFixture.h"
 
-#include "ui/novice/HighLightMask.h"
 #include "ui/weaknovice/ArmyCharacterchange.h"
 #include "ui/weaknovice/NoviceInlay.h"
-#include "ui/weaknovice/StepMachine.h"
-
-#include "driver/GuideWalk.h"
+#include "ui/weaknovice/WeakNoviceBase.h"
 
 namespace {
 
 using F = ScriptFunType;
 using W = WindowsType;
+using guidetest::findShown;
 using native::BridgeArgs;
 using native::BridgeValue;
 
-template <class N> std::shared_ptr<N> findShown(const engine::NodePtr& node) {
-    if (!node) return nullptr;
-    if (auto n = std::dynamic_pointer_cast<N>(node); n && n->isRunning()) return n;
-    for (const auto& c : node->getChildren())
-        if (auto n = findShown<N>(c)) return n;
-    return nullptr;
-}
-
-class SecondGuidesTest : public guidetest::GuideFixture {
-protected:
-    std::vector<steps::StepRecord> records;
-    void SetUp() override {
-        GuideFixture::SetUp();
-        StepMachine::setStepObserver([this](const steps::StepRecord& r) { records.push_back(r); });
-        game.enterMainCity();
-        d->step(2);
-        clearTrace();
-    }
-    void TearDown() override {
-        StepMachine::setStepObserver({});
-        g_isTestMode = false;
-        GuideFixture::TearDown();
-    }
-    int lastStep() const { return records.empty() ? 0 : records.back().step; }
-    void playUntilStep(int type, const std::string& message, int n) {
-        game.requestGuide(type, message);
-        driver::walkGuideRequest(*d, {}, [&] { return lastStep() == n; });
-        ASSERT_EQ(lastStep(), n);
-    }
-    size_t reports() { return game.messageQueue().finishReports().size(); }
-    size_t flags(int type) {
-        size_t n = 0;
-        for (const auto& l : sent()) n += l == "send CS_GUIDE_SET_FLAG(" + std::to_string(type) + ")";
-        return n;
-    }
-};
+class SecondGuidesTest : public guidetest::StepGuideFixture {};
 
 TEST_F(SecondGuidesTest, TraitChangeOverTheOpenArmyWindowEndsAtTheFirstTapWithOneFlagAndNoReport) {
     game.openWindow(W::WINDOWS_ARMY);
@@ -186,6 +150,83 @@ TEST_F(SecondGuidesTest, InlayTabAtHalfScale) {
     EXPECT_NEAR(frame.width * guide->circle->getScaleX(), s.width, 0.5);
     EXPECT_NEAR(frame.height * guide->circle->getScaleY(), s.height, 0.5);
     EXPECT_EQ(guide->arrow->getPosition(), o + engine::Vec2(s.width / 4, -s.height / 2 - 80));
+    // Pixels: clear inside the scaled rectangle, dimmed on the rest of the tab.
+    auto [inWith, inWithout] = withAndWithout(guide->mask, o + engine::Vec2(s.width / 4, s.height / 4));
+    auto [outWith, outWithout] = withAndWithout(guide->mask, o + engine::Vec2(s.width * 0.75f, s.height * 0.75f));
+    EXPECT_EQ(inWith.r, inWithout.r);
+    EXPECT_EQ(inWith.g, inWithout.g);
+    EXPECT_LT(outWith.r, outWithout.r);
+}
+
+// The barracks guide after the step-5 tap (the upgrade window opens) with no further upgrade due (no VIP gift:
+// the native game answers no): step 6 draws nothing and step 7 comes 0.7 s after the tap. A tap during step 6's
+// delay gets the same answer and moves on at once: step 6's method, still scheduled, then does nothing, and one
+// step stands on the screen.
+TEST_F(SecondGuidesTest, BarracksLoopAnsweredNoWhenDueOrInItsDelay) {
+    g_isTestMode = true;
+    for (bool tapInDelay : {false, true}) {
+        SCOPED_TRACE(tapInDelay ? "a tap in step 6's delay" : "no answer due");
+        game.enterMainCity();
+        d->step(2);
+        records.clear();
+        playUntilStep(39, "loop", 5);
+        d->tapHighlightedTarget();
+        ASSERT_TRUE(game.isWindowOpen(W::WINDOWS_UPGRADE));
+        if (tapInDelay) {
+            d->advance(0.1);
+            d->tapAt(engine::Vec2(5, 5)); // anywhere: no mask filters during the delay
+        }
+        d->advance(tapInDelay ? 0.45 : 0.65);
+        EXPECT_EQ(lastStep(), 5) << "nothing drawn for step 6";
+        d->advance(0.1);
+        ASSERT_EQ(lastStep(), 7);
+        d->advance(1.0);
+        EXPECT_EQ(lastStep(), 7) << "the stale step method moved nothing";
+        EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.step >= 6; }), 1);
+        auto guide = findShown<WeakNoviceBase>(director->getRunningScene());
+        ASSERT_TRUE(guide);
+        size_t masks = 0;
+        for (const auto& c : guide->getChildren()) masks += std::dynamic_pointer_cast<HighLightMask>(c) != nullptr;
+        EXPECT_EQ(masks, 1u);
+        guide->finish();
+        d->step();
+    }
+}
+
+// Two cleared stages post two sweep requests; with the sweep's done flag set by the first, the second runs all
+// the same: each walks quest entry, sweep button, star sweep and speed-up, sets its flag twice and reports once.
+TEST_F(SecondGuidesTest, TwoClearedStagesRunTheSweepTwice) {
+    // The requests of the levels up to the sweep's, played through first.
+    game.setPlayerLevel(42);
+    while (driver::guideRequestOpen(game)) {
+        driver::walkGuideRequest(*d);
+        game.closeAllWindows();
+        d->step(2);
+    }
+    game.closeAllWindows();
+    clearTrace();
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        size_t before = reports();
+        size_t taps = game.tappedControls().size();
+        d->tap(game.mainMenuLayer()->getChildByName("menu_campaign_entry"));
+        d->tap(game.windowControl(W::WINDOWS_STORY, "firstNormalStory"));
+        d->tap(game.windowControl(W::WINDOWS_STORY, "attack"));
+        d->waitUntil("the story battle", [&] { return game.screen() == sim::Screen::BATTLE; });
+        game.winBattle();
+        d->waitUntil("the sweep's request", [&] { return game.messageQueue().hasOpenRequest(); });
+        driver::walkGuideRequest(*d);
+        std::vector<std::string> all = game.tappedControls();
+        std::vector<std::string> swept(all.begin() + static_cast<long>(taps) + 3, all.end());
+        EXPECT_EQ(swept, (std::vector<std::string>{"main_quest_entry", "WINDOWS_STORY_sweep", "WINDOWS_SWEEP_starSweep",
+                                                   "WINDOWS_SWEEP_speedUp"}));
+        EXPECT_EQ(reports(), before + 1);
+        EXPECT_EQ(game.messageQueue().finishReports().back(), BridgeValue("unlock:SWEEP"));
+        EXPECT_EQ(flags(14), 2u * static_cast<size_t>(n));
+        game.closeAllWindows();
+    }
+    EXPECT_EQ(game.sweepsStarted(), 2);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(SecondGuidesTest, RedEquipmentStartsNothingAndGetsNoReport) {
