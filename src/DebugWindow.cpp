@@ -84,6 +84,8 @@ void showDebugWindow(const std::string& text) {
     };
     director->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer.get());
 
+    layer->setGlobalZOrder(DebugWindow::GLOBAL_Z);
+    label->setGlobalZOrder(DebugWindow::GLOBAL_Z);
     scene->addChild(layer);
     g_shown.push_back({layer, label, text, 0});
 }

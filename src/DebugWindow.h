@@ -21,6 +21,10 @@ inline constexpr float TEXT_X = 20.f;
 inline constexpr float TEXT_Y = 380.f;
 // Overlays on screen at most; the top one counts the errors shown in the log only.
 inline constexpr size_t MAX_SHOWN = 3;
+// Global z-order of the overlay and its text: above every layer a guide raises (to 999 in its scene, or to
+// global 9999), so that the overlay is seen and gets the touch that resumes the game before any layer that
+// claims every touch while the game is paused.
+inline constexpr float GLOBAL_Z = 1.0e6f;
 // Name given to the overlay node, so that tests and tools can find it.
 inline constexpr const char* NODE_NAME = "ErrorOverlay";
 } // namespace DebugWindow

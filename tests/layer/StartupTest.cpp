@@ -270,6 +270,40 @@ TEST_F(StartedLayer, OneTouchRemovesTwoStackedOverlaysAndReachesTheControlBeneat
     EXPECT_EQ(result.claimedBy.back()->getNode(), control);
 }
 
+// A guide raised above the screen claims every touch while it waits for a delay, and a paused game never ends
+// the delay: the overlay lies above such layers and gets the touch first, or the game would stay frozen.
+TEST_F(StartedLayer, TheOverlayGetsTheTouchBeforeALayerRaisedAboveTheScreen) {
+    struct Case {
+        const char* what;
+        int localZ;
+        float globalZ;
+    };
+    makeScene();
+    for (const Case& c : {Case{"raised in its scene", 999, 0.f}, Case{"raised to a global z-order", 0, 9999.f}}) {
+        SCOPED_TRACE(c.what);
+        engine::Size win = director->getWinSize();
+        auto guide = engine::LayerColor::create(engine::Color4B{0, 0, 0, 128}, win.width, win.height);
+        guide->setGlobalZOrder(c.globalZ);
+        scene->addChild(guide, c.localZ);
+        int guideTouches = 0;
+        auto l = engine::EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(true);
+        l->onTouchBegan = [&](engine::Touch*) {
+            ++guideTouches;
+            return true;
+        };
+        director->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, guide.get());
+        engine::guard([] { throw engine::TracedError("under a guide"); });
+        ASSERT_EQ(overlays().size(), 1u);
+        EXPECT_GT(overlays()[0]->getGlobalZOrder(), c.globalZ) << "drawn above the guide";
+        director->tap(engine::Vec2(1, 1));
+        EXPECT_TRUE(overlays().empty());
+        EXPECT_FALSE(director->isPaused());
+        EXPECT_EQ(guideTouches, 1) << "the touch goes on beneath the overlay";
+        guide->removeFromParent();
+    }
+}
+
 // A flood of errors (a peer sending thousands of malformed frames, say): every error's block is logged, the
 // screen keeps at most MAX_SHOWN overlays and the top one counts the rest; one tap still clears the screen.
 TEST_F(StartedLayer, AFloodOfErrorsIsLoggedWhileTheScreenKeepsAFewOverlays) {

@@ -15,7 +15,8 @@
 // attack button ends the campaign-select guide with its step advanced and no battle fought (stated stop: the
 // quest of CAMPAIGN_SELECT_COMMIT_TASK waits for a stage the player wins unguided).
 //
-// GL_FAULT_SEEDS=N runs seeds 1..N (50 unless set); GL_FAULT_SEED=S runs seed S alone. A failing seed prints
+// The suite runs seeds 1 to 50; GL_FAULT_SEEDS=N also runs 51 to N (FaultRunSetting); GL_FAULT_SEED=S runs seed S
+// alone. A failing seed prints
 // its schedule and what each fault did.
 #include "Main.h"
 #include "dal/Novice.h"
@@ -46,6 +47,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -53,6 +59,8 @@
 #include <sstream>
 #include <typeinfo>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -547,17 +555,18 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
 }
 
 // Seeds that found a fault, kept whatever the setting: 1 and 35, a reconnect or rebuild during a battle that
-// started a battle against nothing (the tutorial stalled in it).
-const unsigned kRegressionSeeds[] = {1, 35};
+// started a battle against nothing (the tutorial stalled in it); 315, an error overlay under a raised guide
+// that claimed every touch, so that no touch could resume the paused game.
+const unsigned kRegressionSeeds[] = {1, 35, 315};
+
+constexpr unsigned kSuiteSeeds = 50;
 
 std::vector<unsigned> seeds() {
     if (const char* one = std::getenv("GL_FAULT_SEED")) return {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
-    unsigned n = 50;
-    if (const char* many = std::getenv("GL_FAULT_SEEDS")) n = static_cast<unsigned>(std::strtoul(many, nullptr, 10));
     std::vector<unsigned> all;
-    for (unsigned s = 1; s <= n; ++s) all.push_back(s);
+    for (unsigned s = 1; s <= kSuiteSeeds; ++s) all.push_back(s);
     for (unsigned s : kRegressionSeeds)
-        if (s > n) all.push_back(s);
+        if (s > kSuiteSeeds) all.push_back(s);
     return all;
 }
 
@@ -565,5 +574,56 @@ INSTANTIATE_TEST_SUITE_P(Seeds, FaultRun, ::testing::ValuesIn(seeds()),
                          [](const ::testing::TestParamInfo<unsigned>& info) {
                              return "seed_" + std::to_string(info.param);
                          });
+
+// Seeds past the suite's, up to GL_FAULT_SEEDS: each in a process of its own (the models are process-wide),
+// this test program run again with GL_FAULT_SEED, a few at a time.
+TEST(FaultRunSetting, MoreSeedsUpToGlFaultSeeds) {
+    const char* many = std::getenv("GL_FAULT_SEEDS");
+    if (!many || std::getenv("GL_FAULT_SEED")) GTEST_SKIP() << "set GL_FAULT_SEEDS=N to run seeds up to N";
+    const unsigned last = static_cast<unsigned>(std::strtoul(many, nullptr, 10));
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("faults-more-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::map<pid_t, unsigned> running;
+    std::vector<unsigned> failed;
+    auto reap = [&] {
+        int status = 0;
+        const pid_t pid = ::wait(&status);
+        if (pid <= 0) return;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed.push_back(running[pid]);
+        running.erase(pid);
+    };
+    for (unsigned seed = kSuiteSeeds + 1; seed <= last; ++seed) {
+        while (running.size() >= 4) reap();
+        const std::string out = (dir / ("seed_" + std::to_string(seed) + ".txt")).string();
+        const std::string env = "GL_FAULT_SEED=" + std::to_string(seed);
+        std::vector<std::string> args = {self.string(), "--gtest_filter=Seeds/FaultRun.*"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> envs = {env};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "GL_FAULT_SEED", 13) != 0) envs.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        running[pid] = seed;
+    }
+    while (!running.empty()) reap();
+    std::sort(failed.begin(), failed.end());
+    std::string list;
+    for (unsigned s : failed) list += " " + std::to_string(s);
+    EXPECT_TRUE(failed.empty()) << "failing seeds (replay one: GL_FAULT_SEED=S):" << list << "; their output is in "
+                                << dir.string();
+    if (failed.empty()) std::filesystem::remove_all(dir);
+}
 
 } // namespace
