@@ -3,12 +3,13 @@
 // walks the game's screens, binds the server link, logs in, prints the data models' state after the connect.
 // It writes a log, the driver's trace of what crossed the boundary, and PNG snapshots.
 //
-//   guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP] [--phase NAME]...
+//   guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP] [--phase NAME]... [--no-snapshots]
 //
 // --server plays the forced tutorial against a front server already running (the front-server program) and
 // ends after it; --stop-at leaves the game at that forced step, which the server keeps for the next run.
 // --phase runs only the phases named (each --phase adds one; they run in the table's order), e.g.
-// --phase "forced tutorial" for the tutorial alone.
+// --phase "forced tutorial" for the tutorial alone. --no-snapshots draws and writes no PNG (the logs are written
+// as usual): a quick run, as the restart tests make.
 //
 // The login token is read from GUIDE_DEMO_TOKEN (a development default otherwise) and is never printed.
 #include "Main.h"
@@ -35,8 +36,8 @@
 namespace {
 
 [[noreturn]] void usage() {
-    std::cerr
-        << "usage: guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP] [--phase NAME]...\n";
+    std::cerr << "usage: guide-demo [--out DIR] [--user NAME] [--server HOST:PORT] [--stop-at STEP] [--phase NAME]... "
+                 "[--no-snapshots]\n";
     std::exit(2);
 }
 
@@ -49,6 +50,7 @@ demo::Options parseArgs(int argc, char** argv) {
         else if (a == "--server" && i + 1 < argc) o.server = argv[++i];
         else if (a == "--stop-at" && i + 1 < argc) o.stopAt = argv[++i];
         else if (a == "--phase" && i + 1 < argc) o.phases.push_back(argv[++i]);
+        else if (a == "--no-snapshots") o.snapshots = false;
         else usage();
     }
     for (const std::string& name : o.phases) {
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
     }
 
     demo::Demo demo{opts, game, server, driver, std::cout, {}, [&](const std::string& name) {
+                        if (!opts.snapshots) return;
                         // saveFrame renders the frame it writes.
                         const std::string path = (fs::path(opts.out) / name).string();
                         director->saveFrame(path);

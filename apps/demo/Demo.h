@@ -20,6 +20,7 @@ struct Options {
     std::string server;              // HOST:PORT of a front server already running; empty: the embedded one
     std::string stopAt;              // a forced step (number or name) to leave the game at
     std::vector<std::string> phases; // the phases to run, by name (table order kept); empty: every phase
+    bool snapshots = true;           // false: no PNG is drawn or written
 };
 
 // What every phase works with.

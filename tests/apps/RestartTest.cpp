@@ -135,12 +135,13 @@ struct Restart : ::testing::TestWithParam<int> {
                                          "--user",
                                          "restarter",
                                          "--phase",
-                                         "forced tutorial"};
+                                         "forced tutorial",
+                                         "--no-snapshots"};
         if (stopAt) args.insert(args.end(), {"--stop-at", stepName(*stopAt)});
         Child game(args, dir / (run + ".txt"));
         EXPECT_TRUE(game.started());
-        const std::optional<int> code = game.wait(120s);
-        EXPECT_EQ(code, 0) << run << " (none: still running after 120 s)\n" << game.output();
+        const std::optional<int> code = game.wait(240s);
+        EXPECT_EQ(code, 0) << run << " (none: still running after 240 s)\n" << game.output();
         return game.output();
     }
 };

@@ -175,6 +175,9 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
     int lastProgress = 0;
     int looseQueueFrames = 0;
     int seenDrops = 0;
+    // ENDs sent while the connection was down: the game is told of the last step's end again when it is
+    // reached again.
+    int endsLost = 0;
     int dropFrame = 0;
     // Armed by a missing-control or error fault: the next control look-up answers none, or throws.
     enum class Trap { NONE, MISSING, THROW } trap = Trap::NONE;
@@ -367,6 +370,7 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
                 return false;
             }
             ++reentryCredits;
+            if (lastStep == kEnd) ++endsLost;
             events.push_back("  frame " + std::to_string(frame) + ": the login set the step back from " +
                              std::to_string(lastStep) + " to " + std::to_string(now));
         }
@@ -542,7 +546,7 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
     }
     if (outcome == "END") {
         EXPECT_EQ(server->player(user).forcedStep, kEnd) << report(seed, faults);
-        EXPECT_EQ(game->callsOf(F::COMPLETE_LAST_FORCE_NOVICE).size(), 1u) << report(seed, faults);
+        EXPECT_EQ(game->callsOf(F::COMPLETE_LAST_FORCE_NOVICE).size(), 1u + endsLost) << report(seed, faults);
     } else {
         EXPECT_EQ(outcome, "campaign select ended without its battle");
         EXPECT_EQ(server->player(user).forcedStep, static_cast<int>(Step::CAMPAIGN_SELECT_COMMIT_TASK));
