@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
 
     engine::Log::startCapture();
     auto* director = engine::Director::getInstance();
+    // Without snapshots nothing is drawn at all.
+    if (!opts.snapshots) director->setRenderEnabled(false);
 
     server::FrontServerSim server;
     server.start();
