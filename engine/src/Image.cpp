@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace engine {
 
@@ -52,6 +53,27 @@ Image::Image(int width, int height, Color4B fill)
     if (fill != Color4B{0, 0, 0, 0}) this->fill(fill);
 }
 
+Image::Image(Image&& other) noexcept
+    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)), runs_(std::move(other.runs_)),
+      asked_(other.asked_) {
+    other.width_ = other.height_ = 0;
+    other.pixels_.clear();
+    other.changed();
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this == &other) return *this;
+    width_ = other.width_;
+    height_ = other.height_;
+    pixels_ = std::move(other.pixels_);
+    runs_ = std::move(other.runs_);
+    asked_ = other.asked_;
+    other.width_ = other.height_ = 0;
+    other.pixels_.clear();
+    other.changed();
+    return *this;
+}
+
 Color4B Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
@@ -60,6 +82,7 @@ Color4B Image::pixel(int x, int y) const {
 
 void Image::setPixel(int x, int y, Color4B c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    changed();
     uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
     p[0] = c.r;
     p[1] = c.g;
@@ -69,6 +92,7 @@ void Image::setPixel(int x, int y, Color4B c) {
 
 void Image::fill(Color4B c) {
     if (pixels_.empty()) return;
+    changed();
     if (c.r == c.g && c.g == c.b && c.b == c.a) {
         std::memset(pixels_.data(), c.r, pixels_.size());
         return;
@@ -79,6 +103,71 @@ void Image::fill(Color4B c) {
     const size_t row = size_t(width_) * 4;
     for (size_t i = 0; i < row; i += 4) std::memcpy(p + i, bytes, 4);
     for (int y = 1; y < height_; ++y) std::memcpy(p + size_t(y) * row, p, row);
+}
+
+namespace {
+
+// Runs shorter than this are MIXED: drawing them one by one would cost more than blending them.
+constexpr int kMinRun = 8;
+// A row of more runs is one MIXED run.
+constexpr size_t kMaxRunsPerRow = 16;
+
+std::shared_ptr<const PixelRuns> scanRuns(const uint8_t* pixels, int width, int height) {
+    using Kind = PixelRuns::Kind;
+    auto out = std::make_shared<PixelRuns>();
+    out->rowStart.reserve(size_t(height) + 1);
+    bool useful = false;
+    const size_t stride = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const size_t first = out->runs.size();
+        out->rowStart.push_back(uint32_t(first));
+        const uint8_t* row = pixels + size_t(y) * stride;
+        auto value = [row](int x) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            return v;
+        };
+        for (int x = 0; x < width;) {
+            const uint8_t a = row[size_t(x) * 4 + 3];
+            int end = x + 1;
+            Kind kind;
+            if (a == 0) {
+                while (end < width && row[size_t(end) * 4 + 3] == 0) ++end;
+                kind = Kind::CLEAR;
+            } else if (a == 255) {
+                while (end < width && row[size_t(end) * 4 + 3] == 255) ++end;
+                kind = Kind::OPAQUE;
+            } else {
+                const uint32_t v = value(x);
+                while (end < width && value(end) == v) ++end;
+                kind = Kind::FLAT;
+            }
+            if (end - x < kMinRun) kind = Kind::MIXED;
+            if (kind == Kind::MIXED && out->runs.size() > first && out->runs.back().kind == Kind::MIXED) {
+                out->runs.back().x1 = end;
+            } else {
+                PixelRuns::Run r{x, end, kind, {0, 0, 0, 0}};
+                if (kind == Kind::FLAT) std::memcpy(r.pixel, row + size_t(x) * 4, 4);
+                out->runs.push_back(r);
+            }
+            x = end;
+        }
+        if (out->runs.size() - first > kMaxRunsPerRow) {
+            out->runs.resize(first);
+            out->runs.push_back({0, width, Kind::MIXED, {0, 0, 0, 0}});
+        }
+        if (out->runs.size() - first > 1 || out->runs.back().kind != Kind::MIXED) useful = true;
+    }
+    out->rowStart.push_back(uint32_t(out->runs.size()));
+    if (!useful) return nullptr;
+    return out;
+}
+
+} // namespace
+
+const PixelRuns* Image::runs() const {
+    if (asked_ < 2 && !empty() && ++asked_ == 2) runs_ = scanRuns(pixels_.data(), width_, height_);
+    return runs_.get();
 }
 
 Image Image::loadPNG(const std::string& path) {

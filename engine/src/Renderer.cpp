@@ -15,6 +15,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ENGINE_AVX2 1
+#endif
 
 namespace engine {
 
@@ -290,6 +294,71 @@ void blendAlphaRow(uint8_t* d, const uint8_t* s, int n) {
     for (; i < n; ++i) blendAlpha(d + size_t(i) * 4, s + size_t(i) * 4);
 }
 
+// SRC_ALPHA / ONE_MINUS_SRC_ALPHA of one colour `c` over n pixels: blendAlpha's arithmetic with the
+// colour's products computed once. Eight pixels at a time where the processor has AVX2, else four.
+#if defined(ENGINE_AVX2)
+// div255(sa + d * ia) over sixteen 16-bit lanes, sa holding the rounding term.
+__attribute__((target("avx2"))) inline __m256i blendConstLanes(__m256i d16, __m256i sa, __m256i ia) {
+    const __m256i x = _mm256_add_epi16(sa, _mm256_mullo_epi16(d16, ia));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int blendConstAvx2(uint8_t* d, const uint8_t c[4], int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const int a = c[3];
+    // c * a + 128 per channel (the rounding term of div255 folded in) and 255 - a, in 16-bit lanes.
+    const short s0 = short(c[0] * a + 128), s1 = short(c[1] * a + 128), s2 = short(c[2] * a + 128),
+                s3 = short(c[3] * a + 128);
+    const __m256i sa = _mm256_setr_epi16(s0, s1, s2, s3, s0, s1, s2, s3, s0, s1, s2, s3, s0, s1, s2, s3);
+    const __m256i ia = _mm256_set1_epi16(short(255 - a));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(d + size_t(i) * 4);
+        const __m256i dv = _mm256_loadu_si256(p);
+        _mm256_storeu_si256(p, _mm256_packus_epi16(blendConstLanes(_mm256_unpacklo_epi8(dv, zero), sa, ia),
+                                                   blendConstLanes(_mm256_unpackhi_epi8(dv, zero), sa, ia)));
+    }
+    return i;
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+void blendConstRow(uint8_t* d, const uint8_t c[4], int n) {
+    if (c[3] == 0) return;
+    if (c[3] == 255) {
+        for (int i = 0; i < n; ++i) std::memcpy(d + size_t(i) * 4, c, 4);
+        return;
+    }
+    int i = 0;
+#if defined(ENGINE_AVX2)
+    if (hasAvx2()) i = blendConstAvx2(d, c, n);
+#endif
+#if defined(__SSE2__)
+    if (i + 4 <= n) {
+        const __m128i zero = _mm_setzero_si128();
+        const int a = c[3];
+        const __m128i sa =
+            _mm_setr_epi16(short(c[0] * a + 128), short(c[1] * a + 128), short(c[2] * a + 128), short(c[3] * a + 128),
+                           short(c[0] * a + 128), short(c[1] * a + 128), short(c[2] * a + 128), short(c[3] * a + 128));
+        const __m128i ia = _mm_set1_epi16(short(255 - a));
+        auto half = [&](__m128i d16) {
+            const __m128i x = _mm_add_epi16(sa, _mm_mullo_epi16(d16, ia));
+            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        };
+        for (; i + 4 <= n; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(d + size_t(i) * 4);
+            const __m128i dv = _mm_loadu_si128(p);
+            _mm_storeu_si128(p, _mm_packus_epi16(half(_mm_unpacklo_epi8(dv, zero)), half(_mm_unpackhi_epi8(dv, zero))));
+        }
+    }
+#endif
+    for (; i < n; ++i) blendAlpha(d + size_t(i) * 4, c);
+}
+
 void tintRow(uint8_t* out, const uint8_t* s, int n, const uint8_t tint[4]) {
     int i = 0;
 #if defined(__SSE2__)
@@ -331,6 +400,54 @@ inline void reverseRow(uint8_t* out, const uint8_t* last, int n) {
     for (; i < n; ++i) std::memcpy(out + size_t(i) * 4, last - ptrdiff_t(i) * 4, 4);
 }
 
+// One upright row of an alpha-blended quad drawn run by run from the texture's runs (see PixelRuns): n
+// pixels from texel ix0 of the row `texRow` (texture row iy), stepping by `step` (1, or -1 when flipped).
+// CLEAR runs are skipped, OPAQUE ones copied, FLAT ones blended as one colour; the bytes are blendAlphaRow's
+// over the (tinted) texels.
+template <bool Tinted>
+void alphaRowByRuns(uint8_t* d, const uint8_t* texRow, const PixelRuns& pr, int iy, int ix0, int step, int n,
+                    const uint8_t tint[4], uint8_t* buf) {
+    using Kind = PixelRuns::Kind;
+    const int lo = step > 0 ? ix0 : ix0 - n + 1, hi = step > 0 ? ix0 + n : ix0 + 1; // texels [lo, hi)
+    const PixelRuns::Run* r = pr.runs.data() + pr.rowStart[size_t(iy)];
+    const PixelRuns::Run* end = pr.runs.data() + pr.rowStart[size_t(iy) + 1];
+    for (; r != end; ++r) {
+        const int a = std::max(r->x0, lo), b = std::min(r->x1, hi);
+        if (a >= b) continue;
+        const int len = b - a;
+        uint8_t* out = d + size_t(step > 0 ? a - ix0 : ix0 - (b - 1)) * 4;
+        switch (r->kind) {
+        case Kind::CLEAR: break; // tinted or not, alpha stays 0
+        case Kind::FLAT: {
+            uint8_t c[4];
+            for (int k = 0; k < 4; ++k) c[k] = Tinted ? uint8_t(mul255(r->pixel[k], tint[k])) : r->pixel[k];
+            blendConstRow(out, c, len);
+            break;
+        }
+        case Kind::OPAQUE:
+            if constexpr (!Tinted) {
+                if (step > 0) std::memcpy(out, texRow + size_t(a) * 4, size_t(len) * 4);
+                else reverseRow(out, texRow + size_t(b - 1) * 4, len);
+                break;
+            }
+            [[fallthrough]];
+        case Kind::MIXED:
+            for (int done = 0; done < len; done += kChunk) {
+                const int m = std::min(kChunk, len - done);
+                const uint8_t* src = buf;
+                if (step > 0) src = texRow + size_t(a + done) * 4;
+                else reverseRow(buf, texRow + size_t(b - 1 - done) * 4, m);
+                if constexpr (Tinted) {
+                    tintRow(buf, src, m, tint);
+                    src = buf;
+                }
+                blendAlphaRow(out + size_t(done) * 4, src, m);
+            }
+            break;
+        }
+    }
+}
+
 template <BlendKind K, bool Tinted>
 void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
                    const TexMap& tm, const TexBounds& tb, const uint8_t tint[4]) {
@@ -338,6 +455,7 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
     const size_t tstride = size_t(img.width()) * 4;
     const BlendFunc blend = q.blend;
     alignas(16) uint8_t buf[kChunk * 4];
+    const PixelRuns* runs = K == BlendKind::Alpha ? img.runs() : nullptr;
     forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
         double tx = tm.A * s.u + tm.B * s.v + tm.C;
         double ty = tm.D * s.u + tm.E * s.v + tm.F;
@@ -353,8 +471,13 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
             const int ix0 = int(fx >> kFrac), iy = int(fy >> kFrac);
             step = dfx > 0 ? 1 : -1;
             const int ixLast = ix0 + step * (n - 1);
-            if (iy >= tb.y0 && iy <= tb.y1 && std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1)
+            if (iy >= tb.y0 && iy <= tb.y1 && std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1) {
+                if (runs) {
+                    alphaRowByRuns<Tinted>(d, tex + size_t(iy) * tstride, *runs, iy, ix0, step, n, tint, buf);
+                    return;
+                }
                 run = tex + size_t(iy) * tstride + size_t(ix0) * 4;
+            }
         }
         if (!Tinted && run && step > 0) {
             // Consecutive texels straight from the texture: one pass over the whole row.
@@ -554,6 +677,10 @@ void colorSpans(Image& target, const PixelBox& box, const AffineTransform& m, Si
     for (int i = 0; i < kChunk; ++i) std::memcpy(row + size_t(i) * 4, src, 4);
     forEachSpan(target, box, m, size.width, size.height, [&](const Span& s) {
         uint8_t* d = s.row + size_t(s.x0) * 4;
+        if constexpr (K == BlendKind::Alpha) {
+            blendConstRow(d, src, s.x1 - s.x0);
+            return;
+        }
         for (int done = 0, n = s.x1 - s.x0; done < n; done += kChunk)
             blendRow<K>(d + size_t(done) * 4, row, std::min(kChunk, n - done), blend);
     });

@@ -82,6 +82,15 @@ Color4B refBlend(Color4B src, Color4B dst, BlendFunc b) {
     return {out[0], out[1], out[2], out[3]};
 }
 
+// Repeatable pseudo-random bytes.
+struct Bytes {
+    uint32_t seed;
+    uint8_t operator()() {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 16);
+    }
+};
+
 ::testing::AssertionResult near(Color4B got, Color4B want, int tol) {
     auto d = [](int a, int b) { return std::abs(a - b); };
     if (d(got.r, want.r) <= tol && d(got.g, want.g) <= tol && d(got.b, want.b) <= tol && d(got.a, want.a) <= tol)
@@ -193,11 +202,7 @@ TEST(RenderBlend, WideRowsMatchTheReferencePixelByPixel) {
     // Rows long enough for the vector paths, with transparent, opaque and partial texels mixed.
     const int w = 37, h = 5;
     Image texels(w, h), below(w, h);
-    uint32_t seed = 12345;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return uint8_t(seed >> 16);
-    };
+    Bytes next{12345u};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t a = (x % 5 == 0) ? 0 : (x % 7 == 0) ? 255 : next();
@@ -255,6 +260,66 @@ TEST(RenderBlend, FlatRunsOfTexelsMatchTheReferencePixelByPixel) {
             ASSERT_EQ(r.frameBuffer().pixel(x, y),
                       refBlend(texels.pixel(x, y), below.pixel(x, y), BlendFunc::ALPHA_NON_PREMULTIPLIED))
                 << x << "," << y;
+}
+
+TEST(RenderBlend, RowsDrawnRunByRunMatchTheReferencePixelByPixel) {
+    // From its second draw on, a texture's rows are drawn run by run (clear skipped, opaque copied, flat
+    // blended as one colour): each draw, flipped or tinted, from the whole texture or part of it, and after
+    // a texel changes, gives the reference bytes.
+    const int w = 70, h = 6;
+    const Color4B veil{0, 0, 0, 77}, tinted{120, 30, 200, 140}, clear{255, 255, 255, 0};
+    Image texels(w, h), below(w, h);
+    Bytes next{777u};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color4B opaque{uint8_t(3 * x), uint8_t(200 - x), uint8_t(x * y), 255};
+            const Color4B any{next(), next(), next(), next()};
+            Color4B t;
+            switch (y) {
+            case 0: t = x < 10 ? clear : x < 30 ? opaque : x < 50 ? veil : any; break; // one run of each kind
+            case 1: t = veil; break;
+            case 2: t = x % 3 == 0 ? clear : x % 3 == 1 ? opaque : veil; break; // too many runs
+            case 3: t = x % 12 < 3 ? clear : opaque; break;                     // short gaps
+            case 4: t = x < 25 ? tinted : x < 40 ? clear : veil; break;
+            default: t = any;
+            }
+            texels.setPixel(x, y, t);
+            below.setPixel(x, y, {uint8_t(7 * x), uint8_t(31 * y + x), uint8_t(250 - x), uint8_t(100 + x)});
+        }
+    auto tex = std::make_shared<Texture2D>(texels);
+    auto m = [](uint8_t x, uint8_t y) { return uint8_t((x * y + 127) / 255); };
+    struct Case {
+        bool flipX;
+        Color4B tint;
+        int first, width; // texel columns drawn
+    } cases[] = {{false, WHITE, 0, w},
+                 {true, WHITE, 0, w},
+                 {false, {90, 200, 255, 170}, 0, w},
+                 {true, {90, 200, 255, 170}, 5, 52},
+                 {false, WHITE, 7, 41},
+                 {true, {255, 255, 255, 128}, 12, 50}};
+    for (const auto& c : cases)
+        for (int draw = 0; draw < 4; ++draw) {
+            if (draw == 3) tex->image().setPixel(c.first + 20, 1, {9, 8, 7, 200}); // breaks the flat row
+            Renderer r;
+            r.resize(c.width, h);
+            r.frameBuffer() = below;
+            Renderer::TexturedQuad q;
+            q.texture = tex.get();
+            q.texRect = Rect(float(c.first), 0, float(c.width), float(h));
+            q.size = Size(float(c.width), float(h));
+            q.flipX = c.flipX;
+            q.color = c.tint;
+            r.drawTexturedQuad(q);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const Color4B t = tex->image().pixel(c.first + (c.flipX ? c.width - 1 - x : x), y);
+                    const Color4B src{m(t.r, c.tint.r), m(t.g, c.tint.g), m(t.b, c.tint.b), m(t.a, c.tint.a)};
+                    ASSERT_EQ(r.frameBuffer().pixel(x, y),
+                              refBlend(src, below.pixel(x, y), BlendFunc::ALPHA_NON_PREMULTIPLIED))
+                        << x << "," << y << " draw " << draw << " flip " << c.flipX << " first " << c.first;
+                }
+        }
 }
 
 // Scene beneath: a gradient; veil: black at alpha 0.3 with a punched-out rectangle, composited on top.

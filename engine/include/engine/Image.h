@@ -4,22 +4,51 @@
 #include "engine/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+// Runs of like pixels along each row of an image, so that the renderer can skip, copy or blend a whole run
+// at once. Short runs are folded into MIXED ones; a row of many runs is one MIXED run.
+struct PixelRuns {
+    enum class Kind : uint8_t {
+        CLEAR,  // alpha 0
+        OPAQUE, // alpha 255
+        FLAT,   // one translucent value, in `pixel`
+        MIXED,  // anything
+    };
+    struct Run {
+        int x0, x1;
+        Kind kind;
+        uint8_t pixel[4];
+    };
+    // Row y's runs (top row 0) are runs[rowStart[y]] up to runs[rowStart[y + 1]], in column order.
+    std::vector<uint32_t> rowStart;
+    std::vector<Run> runs;
+};
+
 class Image {
 public:
     Image() = default;
     Image(int width, int height, Color4B fill = {0, 0, 0, 0});
+    Image(const Image&) = default;
+    Image& operator=(const Image&) = default;
+    // The image moved from is left empty.
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ == 0 || height_ == 0; }
     // Pixel at column x, row y counted from the top.
     Color4B pixel(int x, int y) const;
     void setPixel(int x, int y, Color4B c);
-    uint8_t* data() { return pixels_.data(); }
+    // Write access: any summary of the pixels is dropped.
+    uint8_t* data() {
+        changed();
+        return pixels_.data();
+    }
     const uint8_t* data() const { return pixels_.data(); }
     size_t byteSize() const { return pixels_.size(); }
     void fill(Color4B c);
@@ -35,9 +64,21 @@ public:
     // shows of a frame whose blending left its alpha below 255.
     void saveSnapshotPNG(const std::string& path, bool opaque = false) const;
 
+    // The pixels' runs, or nullptr. Pixels are scanned once they are asked for a second time unchanged (so
+    // a target redrawn between its draws is never scanned), and kept until the next write access; an image
+    // whose every row is one MIXED run keeps no summary.
+    const PixelRuns* runs() const;
+
 private:
+    void changed() {
+        runs_.reset();
+        asked_ = 0;
+    }
+
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
+    mutable std::shared_ptr<const PixelRuns> runs_; // shared by copies, which hold the same pixels
+    mutable uint8_t asked_ = 0;                     // 0 not asked, 1 asked once, 2 scanned
 };
 
 } // namespace engine
