@@ -1,6 +1,7 @@
 // Frame cost of the software renderer: a 960x640 frame made of a window-size textured quad and 200 sprites
 // (alpha-blended, some rotated, scaled or tinted), against a plain memcpy of the frame buffer. The ratio
 // of the two, measured in the same run, is printed at the end. Both frames report their heap allocations.
+// Also one snapshot of that frame written to a file, against libpng's defaults and the raw bytes.
 #include "CountingAllocator.h"
 
 #include "engine/Director.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +138,50 @@ void BM_SceneFrame960x640With200Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame960x640With200Sprites);
 
+// One 960x640 snapshot of the frame written as the demo writes its pictures (Image::saveSnapshotPNG,
+// opaque), against the same image written by libpng's defaults and its raw bytes written to a file.
+const Image& snapshotFrame() {
+    static const Image frame = [] {
+        Renderer r;
+        r.resize(W, H);
+        for (const auto& q : scene().quads) r.drawTexturedQuad(q);
+        return r.frameBuffer();
+    }();
+    return frame;
+}
+
+std::string snapshotPath(const char* name) {
+    return (std::filesystem::temp_directory_path() / (std::string("bench_snapshot_") + name)).string();
+}
+
+void BM_SnapshotWrite960x640(benchmark::State& state) {
+    const std::string path = snapshotPath("fast.png");
+    for (auto _ : state) snapshotFrame().saveSnapshotPNG(path, true);
+    state.counters["bytes"] = double(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SnapshotWrite960x640);
+
+void BM_SnapshotLibpngDefaults960x640(benchmark::State& state) {
+    const std::string path = snapshotPath("default.png");
+    for (auto _ : state) snapshotFrame().savePNG(path);
+    state.counters["bytes"] = double(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SnapshotLibpngDefaults960x640);
+
+void BM_SnapshotRawBytes960x640(benchmark::State& state) {
+    const std::string path = snapshotPath("raw.bin");
+    const Image& img = snapshotFrame();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite(img.data(), 1, img.byteSize(), f) != img.byteSize()) state.SkipWithError("write failed");
+        if (f) std::fclose(f);
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SnapshotRawBytes960x640);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +195,12 @@ int main(int argc, char** argv) {
                 std::printf("%s / memcpy ratio: %.1f (frame %.3f ms, memcpy %.3f ms)\n", name, *frame / *copy,
                             *frame / 1e6, *copy / 1e6);
         }
+    }
+    if (auto fast = reporter.time("BM_SnapshotWrite960x640")) {
+        std::printf("snapshot write: %.2f ms\n", *fast / 1e6);
+        for (const char* name : {"BM_SnapshotLibpngDefaults960x640", "BM_SnapshotRawBytes960x640"})
+            if (auto base = reporter.time(name))
+                std::printf("BM_SnapshotWrite960x640 / %s ratio: %.2f\n", name, *fast / *base);
     }
     benchmark::Shutdown();
     return 0;

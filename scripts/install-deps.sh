@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ clang pkg-config
   libsqlite3-dev zlib1g-dev libtinyxml2-dev libcurl4-openssl-dev
-  libfreetype-dev libpng-dev libasio-dev fonts-dejavu-core fonts-wqy-microhei
+  libfreetype-dev libpng-dev libdeflate-dev libasio-dev fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev libfuzzer-14-dev glslang-tools clang-format
 )

@@ -4,13 +4,16 @@
 
 #include "engine/Error.h"
 
+#include <libdeflate.h>
 #include <png.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <utility>
 
 namespace engine {
@@ -51,6 +54,11 @@ Image decode(const uint8_t* bytes, size_t size, const std::string& what) {
 Image::Image(int width, int height, Color4B fill)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), pixels_(size_t(width_) * size_t(height_) * 4) {
     if (fill != Color4B{0, 0, 0, 0}) this->fill(fill);
+}
+
+uint64_t Image::nextVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Image::Image(Image&& other) noexcept
@@ -184,44 +192,84 @@ Image Image::decodePNG(const uint8_t* bytes, size_t size, const std::string& nam
 
 namespace {
 
-// libpng's write state, freed on every exit path; a libpng error jumps back with its message kept here.
-struct PngWriter {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    FILE* file = nullptr;
-    char message[64] = {};
-    ~PngWriter() {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        if (file) std::fclose(file);
-    }
-};
-
-void pngWriteError(png_structp png, png_const_charp text) {
-    auto* w = static_cast<PngWriter*>(png_get_error_ptr(png));
-    std::snprintf(w->message, sizeof w->message, "%s", text);
-    png_longjmp(png, 1);
+// A snapshot file is written whole: signature, IHDR, sRGB, one IDAT holding the zlib stream of the rows
+// (each with the Up filter, which turns flat areas into zeros), IEND. The rows are compressed by libdeflate
+// at level 1, several times faster than zlib at its fastest and smaller; its output depends on the bytes
+// alone, so the files are deterministic.
+void putU32(std::vector<uint8_t>& out, uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    out.insert(out.end(), b, b + 4);
 }
 
-void pngWriteWarning(png_structp, png_const_charp) {}
+// Appends a chunk whose data is already at out[start + 8...] after its length and type were reserved.
+void closeChunk(std::vector<uint8_t>& out, size_t start) {
+    const uint32_t length = uint32_t(out.size() - start - 8);
+    for (int k = 0; k < 4; ++k) out[start + size_t(k)] = uint8_t(length >> (24 - 8 * k));
+    putU32(out, libdeflate_crc32(0, out.data() + start + 4, length + 4));
+}
 
-// Writes the RGBA rows; returns false with w.message set when libpng fails. No C++ object with a destructor
-// lives in this frame, so the error jump skips nothing.
-bool writeRows(PngWriter& w, const uint8_t* pixels, int width, int height, bool opaque) {
-    if (setjmp(png_jmpbuf(w.png))) return false;
-    png_init_io(w.png, w.file);
-    png_set_IHDR(w.png, w.info, png_uint_32(width), png_uint_32(height), 8,
-                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_sRGB(w.png, w.info, PNG_sRGB_INTENT_PERCEPTUAL);
-    // Fast settings: snapshots are written often and read back rarely, so speed wins over size.
-    png_set_compression_level(w.png, 1);
-    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_write_info(w.png, w.info);
-    if (opaque) png_set_filler(w.png, 0, PNG_FILLER_AFTER); // the rows' alpha bytes are left out
-    const size_t stride = size_t(width) * 4;
-    for (int y = 0; y < height; ++y) png_write_row(w.png, pixels + size_t(y) * stride);
-    png_write_end(w.png, w.info);
-    return true;
+size_t openChunk(std::vector<uint8_t>& out, const char type[4]) {
+    const size_t start = out.size();
+    out.resize(start + 4);
+    out.insert(out.end(), type, type + 4);
+    return start;
+}
+
+// The filtered rows: one filter-type byte (2, Up) and the row's bytes less the row above's (the first row
+// has a row of zeros above, so Up leaves it as it is). `opaque` drops the alpha bytes.
+std::vector<uint8_t> filteredRows(const uint8_t* pixels, int width, int height, bool opaque) {
+    const size_t channels = opaque ? 3 : 4, rowBytes = size_t(width) * channels, stride = size_t(width) * 4;
+    std::vector<uint8_t> raw((rowBytes + 1) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* out = raw.data() + (rowBytes + 1) * size_t(y);
+        *out++ = 2;
+        const uint8_t* row = pixels + stride * size_t(y);
+        if (opaque) {
+            for (int x = 0; x < width; ++x) std::memcpy(out + size_t(x) * 3, row + size_t(x) * 4, 3);
+        } else {
+            std::memcpy(out, row, rowBytes);
+        }
+    }
+    // Up filter, from the last row to the second, each against the unfiltered row above.
+    for (int y = height - 1; y > 0; --y) {
+        uint8_t* out = raw.data() + (rowBytes + 1) * size_t(y) + 1;
+        const uint8_t* above = out - (rowBytes + 1);
+        for (size_t i = 0; i < rowBytes; ++i) out[i] = uint8_t(out[i] - above[i]);
+    }
+    return raw;
+}
+
+std::vector<uint8_t> encodeSnapshot(const uint8_t* pixels, int width, int height, bool opaque) {
+    const std::vector<uint8_t> raw = filteredRows(pixels, width, height, opaque);
+    struct Compressor {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        ~Compressor() { libdeflate_free_compressor(c); }
+    };
+    static thread_local Compressor compressor;
+    if (!compressor.c) throw std::bad_alloc();
+    std::vector<uint8_t> out;
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.c, raw.size());
+    out.reserve(8 + 25 + 13 + 12 + bound + 12);
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), signature, signature + 8);
+    size_t chunk = openChunk(out, "IHDR");
+    putU32(out, uint32_t(width));
+    putU32(out, uint32_t(height));
+    const uint8_t header[5] = {8, uint8_t(opaque ? 2 : 6), 0, 0, 0}; // 8-bit RGB or RGBA, no interlace
+    out.insert(out.end(), header, header + 5);
+    closeChunk(out, chunk);
+    chunk = openChunk(out, "sRGB");
+    out.push_back(0); // perceptual
+    closeChunk(out, chunk);
+    chunk = openChunk(out, "IDAT");
+    const size_t at = out.size();
+    out.resize(at + bound);
+    const size_t n = libdeflate_zlib_compress(compressor.c, raw.data(), raw.size(), out.data() + at, bound);
+    if (n == 0) throw std::bad_alloc(); // cannot happen: the bound always fits
+    out.resize(at + n);
+    closeChunk(out, chunk);
+    closeChunk(out, openChunk(out, "IEND"));
+    return out;
 }
 
 } // namespace
@@ -238,25 +286,14 @@ void Image::savePNG(const std::string& path) const {
 
 void Image::saveSnapshotPNG(const std::string& path, bool opaque) const {
     if (empty()) throw EngineError("cannot save an empty image as PNG: " + path);
-    bool written = false;
-    std::string message;
-    {
-        PngWriter w;
-        w.file = std::fopen(path.c_str(), "wb");
-        if (!w.file) throw EngineError("cannot write PNG " + path + " (" + std::strerror(errno) + ")");
-        w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, pngWriteError, pngWriteWarning);
-        if (w.png) w.info = png_create_info_struct(w.png);
-        if (!w.png || !w.info) std::snprintf(w.message, sizeof w.message, "out of memory");
-        else written = writeRows(w, pixels_.data(), width_, height_, opaque);
-        if (written && std::fflush(w.file) != 0) {
-            written = false;
-            std::snprintf(w.message, sizeof w.message, "%s", std::strerror(errno));
-        }
-        message = w.message;
-    }
-    if (!written) {
+    const std::vector<uint8_t> bytes = encodeSnapshot(pixels_.data(), width_, height_, opaque);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw EngineError("cannot write PNG " + path + " (" + std::strerror(errno) + ")");
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int error = errno;
+    if (std::fclose(file) != 0 || !written) {
         std::remove(path.c_str());
-        throw EngineError("cannot write PNG " + path + " (" + message + ")");
+        throw EngineError("cannot write PNG " + path + " (" + std::strerror(written ? errno : error) + ")");
     }
 }
 

@@ -573,9 +573,19 @@ inline bool regular(const AxisSteps& a, int first, int m, int lo, int hi) {
 // Programs with a span function: each pixel samples the texel the per-texel path samples (the same
 // positions and flooring), a chunk of texels is shaded in one call, and the row blenders, whose arithmetic
 // equals blendGeneral, blend the result. The pixels are those of texturedSpansProgram.
+// The program's results for the texels of a rectangle of the texture, row by row from (x0, y0); a texel's
+// result depends on its position, the texture and the tint alone, so one shading serves every draw.
+struct ShadedTexels {
+    int x0 = 0, y0 = 0, width = 0;
+    std::vector<uint8_t> bytes;
+    const uint8_t* at(int x, int y) const {
+        return bytes.data() + (size_t(y - y0) * size_t(width) + size_t(x - x0)) * 4;
+    }
+};
+
 template <BlendKind K>
 void texturedSpansProgramRows(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
-                              const TexMap& tm, const TexBounds& tb) {
+                              const TexMap& tm, const TexBounds& tb, const ShadedTexels* kept) {
     const uint8_t* tex = img.data();
     const size_t tstride = size_t(img.width()) * 4;
     constexpr float k = 1.f / 255.f;
@@ -593,8 +603,39 @@ void texturedSpansProgramRows(Image& target, const PixelBox& box, const Renderer
         double u = s.u, v = s.v;
         uint8_t* d = s.row + size_t(s.x0) * 4;
         const int n = s.x1 - s.x0;
+        // Texel indices of pixels [done, done + m) into xs and ys, as the per-texel path finds them.
+        auto indices = [&](int done, int m) {
+            if (exact) {
+                stepIndices(xs, ax, done, m, tb.x0, tb.x1);
+                stepIndices(ys, ay, done, m, tb.y0, tb.y1);
+                return;
+            }
+            for (int i = 0; i < m; ++i, u += s.du, v += s.dv) {
+                xs[i] = texelIndex(tm.A * u + tm.B * v + tm.C, tb.x0, tb.x1);
+                ys[i] = texelIndex(tm.D * u + tm.E * v + tm.F, tb.y0, tb.y1);
+            }
+        };
         for (int done = 0; done < n; done += kChunk) {
             const int m = std::min(kChunk, n - done);
+            if (kept) {
+                // Results kept from an earlier shading: the same texels looked up, none shaded.
+                const uint8_t* src = shaded;
+                if (exact && regular(ax, done, m, tb.x0, tb.x1) && regular(ay, done, m, tb.y0, tb.y1)) {
+                    const int x0 = ax.base + done * ax.step, y0 = ay.base + done * ay.step;
+                    const uint8_t* t = kept->at(x0, y0);
+                    if (ax.step == 1 && ay.step == 0) {
+                        src = t;
+                    } else {
+                        const ptrdiff_t step = (ptrdiff_t(ay.step) * kept->width + ax.step) * 4;
+                        for (int i = 0; i < m; ++i, t += step) std::memcpy(shaded + size_t(i) * 4, t, 4);
+                    }
+                } else {
+                    indices(done, m);
+                    for (int i = 0; i < m; ++i) std::memcpy(shaded + size_t(i) * 4, kept->at(xs[i], ys[i]), 4);
+                }
+                blendRow<K>(d + size_t(done) * 4, src, m, blend);
+                continue;
+            }
             if (exact && regular(ax, done, m, tb.x0, tb.x1) && regular(ay, done, m, tb.y0, tb.y1)) {
                 // Texels at whole steps: described by a start and a step, read in place along a row.
                 fs.texelX = fs.texelY = nullptr;
@@ -611,15 +652,7 @@ void texturedSpansProgramRows(Image& target, const PixelBox& box, const Renderer
                     fs.texels = texels;
                 }
             } else {
-                if (exact) {
-                    stepIndices(xs, ax, done, m, tb.x0, tb.x1);
-                    stepIndices(ys, ay, done, m, tb.y0, tb.y1);
-                } else {
-                    for (int i = 0; i < m; ++i, u += s.du, v += s.dv) {
-                        xs[i] = texelIndex(tm.A * u + tm.B * v + tm.C, tb.x0, tb.x1);
-                        ys[i] = texelIndex(tm.D * u + tm.E * v + tm.F, tb.y0, tb.y1);
-                    }
-                }
+                indices(done, m);
                 for (int i = 0; i < m; ++i)
                     std::memcpy(texels + size_t(i) * 4, tex + size_t(ys[i]) * tstride + size_t(xs[i]) * 4, 4);
                 fs.texelX = xs;
@@ -634,11 +667,32 @@ void texturedSpansProgramRows(Image& target, const PixelBox& box, const Renderer
 }
 
 void texturedSpansProgramRows(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
-                              const TexMap& tm, const TexBounds& tb) {
+                              const TexMap& tm, const TexBounds& tb, const ShadedTexels* kept) {
     switch (classify(q.blend)) {
-    case BlendKind::Alpha: texturedSpansProgramRows<BlendKind::Alpha>(target, box, q, img, tm, tb); break;
-    case BlendKind::Copy: texturedSpansProgramRows<BlendKind::Copy>(target, box, q, img, tm, tb); break;
-    case BlendKind::General: texturedSpansProgramRows<BlendKind::General>(target, box, q, img, tm, tb); break;
+    case BlendKind::Alpha: texturedSpansProgramRows<BlendKind::Alpha>(target, box, q, img, tm, tb, kept); break;
+    case BlendKind::Copy: texturedSpansProgramRows<BlendKind::Copy>(target, box, q, img, tm, tb, kept); break;
+    case BlendKind::General: texturedSpansProgramRows<BlendKind::General>(target, box, q, img, tm, tb, kept); break;
+    }
+}
+
+// Shades texels [tb.x0, tb.x1] x [tb.y0, tb.y1] through the program's span function, a row at a time.
+void shadeRect(const Renderer::TexturedQuad& q, const Image& img, const TexBounds& tb, ShadedTexels& out) {
+    constexpr float k = 1.f / 255.f;
+    out.x0 = tb.x0;
+    out.y0 = tb.y0;
+    out.width = tb.x1 - tb.x0 + 1;
+    out.bytes.resize(size_t(out.width) * size_t(tb.y1 - tb.y0 + 1) * 4);
+    FragmentSpan fs;
+    fs.vertexColor = {q.color.r * k, q.color.g * k, q.color.b * k, q.color.a * k};
+    fs.texture = q.texture;
+    fs.dx = 1;
+    fs.count = out.width;
+    for (int y = tb.y0; y <= tb.y1; ++y) {
+        fs.texels = img.data() + (size_t(y) * size_t(img.width()) + size_t(tb.x0)) * 4;
+        fs.x0 = tb.x0;
+        fs.y0 = y;
+        fs.out = out.bytes.data() + size_t(y - tb.y0) * size_t(out.width) * 4;
+        q.program->shadeSpan(fs);
     }
 }
 
@@ -698,6 +752,69 @@ PixelBox boxOf(bool on, const Rect& r) {
 
 } // namespace
 
+// Span programs' results by texture (its pixels' version), program, tint and texel rectangle. A key is
+// shaded at its second draw (a texture drawn once is never shaded whole), and the least recently used
+// entries go once the kept bytes pass a budget.
+struct Renderer::ShadedCache {
+    struct Key {
+        uint64_t version, program;
+        uint32_t tint;
+        int x0, y0, x1, y1;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        uint64_t lastUse = 0;
+        bool shaded = false;
+        ShadedTexels texels;
+    };
+    static constexpr size_t kBudget = size_t(32) << 20, kLargest = size_t(8) << 20;
+    static constexpr size_t kEntries = 64;
+    std::vector<Entry> entries;
+    uint64_t clock = 0;
+
+    const ShadedTexels* find(const TexturedQuad& q, const Image& img, const TexBounds& tb) {
+        const size_t bytes = size_t(tb.x1 - tb.x0 + 1) * size_t(tb.y1 - tb.y0 + 1) * 4;
+        if (bytes > kLargest) return nullptr;
+        uint32_t tint;
+        std::memcpy(&tint, &q.color, 4);
+        const Key key{img.version(), q.program->id(), tint, tb.x0, tb.y0, tb.x1, tb.y1};
+        ++clock;
+        for (auto& e : entries) {
+            if (!(e.key == key)) continue;
+            e.lastUse = clock;
+            if (!e.shaded) {
+                evictFor(bytes);
+                shadeRect(q, img, tb, e.texels);
+                e.shaded = true;
+            }
+            return &e.texels;
+        }
+        if (entries.size() >= kEntries) {
+            auto oldest = std::min_element(entries.begin(), entries.end(),
+                                           [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+            *oldest = Entry{key, clock, false, {}};
+        } else {
+            entries.push_back(Entry{key, clock, false, {}});
+        }
+        return nullptr;
+    }
+
+    void evictFor(size_t bytes) {
+        size_t kept = 0;
+        for (const auto& e : entries) kept += e.texels.bytes.size();
+        while (kept + bytes > kBudget) {
+            Entry* oldest = nullptr;
+            for (auto& e : entries)
+                if (e.shaded && (!oldest || e.lastUse < oldest->lastUse)) oldest = &e;
+            if (!oldest) return;
+            kept -= oldest->texels.bytes.size();
+            oldest->texels = {};
+            oldest->shaded = false;
+        }
+    }
+};
+
 Renderer::Renderer() = default;
 
 void Renderer::resize(int width, int height) {
@@ -728,8 +845,12 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
     const PixelBox box = boxOf(clipOn_, clipRect_);
     const ShaderProgram* standard = ProgramCache::getInstance()->standardProgram().get();
     if (quad.program && quad.program != standard) {
-        if (quad.program->hasSpan()) texturedSpansProgramRows(dst, box, quad, img, tm, tb);
-        else texturedSpansProgram(dst, box, quad, img, tm, tb);
+        if (quad.program->hasSpan()) {
+            if (!shaded_) shaded_ = std::make_shared<ShadedCache>();
+            texturedSpansProgramRows(dst, box, quad, img, tm, tb, shaded_->find(quad, img, tb));
+        } else {
+            texturedSpansProgram(dst, box, quad, img, tm, tb);
+        }
         return;
     }
     const bool tinted = quad.color != Color4B{255, 255, 255, 255};

@@ -2,6 +2,8 @@
 // tools); drawing runs each program's fragment function.
 #include "engine/ShaderProgram.h"
 
+#include <atomic>
+
 #include "engine/Texture2D.h"
 
 #include <algorithm>
@@ -66,6 +68,13 @@ Vec2 texelCentre(const Texture2D& texture, int x, int y) {
     return {float((x + 0.5) * invW), float((y + 0.5) * invH)};
 }
 
+namespace {
+uint64_t nextProgramId() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
 ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::string fragmentSource,
                              FragmentFn fragment)
     : ShaderProgram(std::move(name), std::move(vertexSource), std::move(fragmentSource), std::move(fragment), nullptr) {
@@ -74,7 +83,7 @@ ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::st
 ShaderProgram::ShaderProgram(std::string name, std::string vertexSource, std::string fragmentSource,
                              FragmentFn fragment, SpanFn span)
     : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)),
-      fragment_(std::move(fragment)), span_(std::move(span)) {
+      fragment_(std::move(fragment)), span_(std::move(span)), id_(nextProgramId()) {
     if (!fragment_) {
         // A program without a fragment function draws like the standard one.
         fragment_ = [](const FragmentInput& in) {

@@ -649,29 +649,42 @@ TEST(ImagePng, RoundTripKeepsEveryByte) {
 }
 
 TEST(ImagePng, SnapshotWritesKeepEveryByteAndAreDeterministic) {
-    Image img(9, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 9; ++x)
-            img.setPixel(x, y, {uint8_t(x * 28), uint8_t(y * 60), uint8_t(x ^ y), uint8_t(255 - x * 20)});
+    // Small and large images, with and without alpha; the large one has flat areas and noise.
     auto dir = std::filesystem::temp_directory_path();
     auto a = dir / ("render_snap_a_" + std::to_string(::getpid()) + ".png");
     auto b = dir / ("render_snap_b_" + std::to_string(::getpid()) + ".png");
-    img.saveSnapshotPNG(a.string());
-    img.saveSnapshotPNG(b.string());
-    Image back = Image::loadPNG(a.string());
-    ASSERT_EQ(back.width(), 9);
-    ASSERT_EQ(back.height(), 4);
-    EXPECT_EQ(0, std::memcmp(back.data(), img.data(), img.byteSize()));
     auto bytes = [](const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    EXPECT_EQ(bytes(a), bytes(b));
+    Image small(9, 4), large(301, 203);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 9; ++x)
+            small.setPixel(x, y, {uint8_t(x * 28), uint8_t(y * 60), uint8_t(x ^ y), uint8_t(255 - x * 20)});
+    Bytes next{99u};
+    for (int y = 0; y < 203; ++y)
+        for (int x = 0; x < 301; ++x)
+            large.setPixel(x, y, x < 150 ? Color4B{40, 90, uint8_t(y), 255} : Color4B{next(), next(), next(), next()});
+    for (const Image* img : {&small, &large})
+        for (bool opaque : {false, true}) {
+            img->saveSnapshotPNG(a.string(), opaque);
+            img->saveSnapshotPNG(b.string(), opaque);
+            EXPECT_EQ(bytes(a), bytes(b));
+            const Image back = Image::loadPNG(a.string());
+            ASSERT_EQ(back.width(), img->width());
+            ASSERT_EQ(back.height(), img->height());
+            for (int y = 0; y < img->height(); ++y)
+                for (int x = 0; x < img->width(); ++x) {
+                    Color4B want = img->pixel(x, y);
+                    if (opaque) want.a = 255;
+                    ASSERT_EQ(back.pixel(x, y), want) << x << "," << y << " opaque " << opaque;
+                }
+        }
     std::filesystem::remove(a);
     std::filesystem::remove(b);
     const std::string unwritable = (dir / "render_no_such_dir" / "x.png").string();
     try {
-        img.saveSnapshotPNG(unwritable);
+        small.saveSnapshotPNG(unwritable);
         ADD_FAILURE() << "no error for " << unwritable;
     } catch (const EngineError& e) {
         EXPECT_NE(std::string(e.what()).find(unwritable), std::string::npos) << e.what();

@@ -68,17 +68,23 @@ public:
     // a target redrawn between its draws is never scanned), and kept until the next write access; an image
     // whose every row is one MIXED run keeps no summary.
     const PixelRuns* runs() const;
+    // Changes with every write access; a copy keeps it, since it holds the same pixels. No two images with
+    // different pixels share one, so results derived from pixels can be kept by version.
+    uint64_t version() const { return version_; }
 
 private:
+    static uint64_t nextVersion();
     void changed() {
         runs_.reset();
         asked_ = 0;
+        version_ = nextVersion();
     }
 
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
     mutable std::shared_ptr<const PixelRuns> runs_; // shared by copies, which hold the same pixels
     mutable uint8_t asked_ = 0;                     // 0 not asked, 1 asked once, 2 scanned
+    uint64_t version_ = nextVersion();
 };
 
 } // namespace engine

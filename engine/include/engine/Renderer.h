@@ -6,6 +6,7 @@
 #include "engine/ShaderProgram.h"
 #include "engine/Types.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -60,6 +61,9 @@ public:
     void beginQueue();
     void flushQueue();
 
+    // Shaded texels of span programs, kept per texture, program and tint (see Renderer.cpp).
+    struct ShadedCache;
+
 private:
     struct Queued {
         float globalZ;
@@ -78,6 +82,7 @@ private:
     std::vector<Queued> queue_;
     bool queueing_ = false;
     uint64_t drawCalls_ = 0;
+    std::shared_ptr<ShadedCache> shaded_;
 };
 
 } // namespace engine

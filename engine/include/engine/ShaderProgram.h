@@ -76,12 +76,15 @@ public:
     void shadeSpan(const FragmentSpan& span) const { span_(span); }
     // Counts how many programs were compiled in this process (for tests of compile-once rules).
     static int compileCount();
+    // Unique to this program in this process: results kept for a program are never taken for another's.
+    uint64_t id() const { return id_; }
     void updateUniforms() {}
 
 private:
     std::string name_, vertexSource_, fragmentSource_;
     FragmentFn fragment_;
     SpanFn span_;
+    uint64_t id_;
 };
 using ShaderProgramPtr = std::shared_ptr<ShaderProgram>;
 

@@ -190,7 +190,8 @@ TEST_F(ColorRendererTest, RendererDrawsGreyAndOutlineNodesWithTheirProgram) {
 // The three programs draw through their span functions; the same fragment function in a program without
 // one takes the renderer's per-texel path. Both must give every byte alike, over a card whose texels cover
 // every red value, transparent and opaque areas, on a patterned target, for each placement (whole and
-// fractional steps, the replayed-addition path, rotation, flips, a rotated sheet frame), tint and blend.
+// fractional steps, the replayed-addition path, rotation, flips, a rotated sheet frame), tint and blend,
+// whether the renderer shades the texels or uses results it kept.
 TEST_F(ColorRendererTest, SpanFunctionsDrawTheBytesOfTheFragmentFunctions) {
     engine::Image card(300, 180);
     for (int y = 0; y < 180; ++y)
@@ -259,21 +260,26 @@ TEST_F(ColorRendererTest, SpanFunctionsDrawTheBytesOfTheFragmentFunctions) {
                     q.size = p.rotated ? engine::Size(p.texRect.size.height, p.texRect.size.width) : p.texRect.size;
                     q.color = tint;
                     q.blend = blend;
-                    fast.frameBuffer() = background;
-                    reference.frameBuffer() = background;
-                    q.program = program.fast.get();
-                    fast.drawTexturedQuad(q);
-                    q.program = &perTexel;
-                    reference.drawTexturedQuad(q);
-                    const engine::Image& a = fast.frameBuffer();
-                    const engine::Image& b = reference.frameBuffer();
-                    size_t differ = 0;
-                    while (differ < a.byteSize() && a.data()[differ] == b.data()[differ]) ++differ;
-                    EXPECT_EQ(differ, a.byteSize())
-                        << program.fast->name() << ", " << p.name << ", tint alpha " << int(tint.a) << ", blend "
-                        << int(blend.src) << "/" << int(blend.dst) << ": first differing pixel (" << differ / 4 % 400
-                        << ", " << differ / 4 / 400 << ")";
-                    EXPECT_NE(0, std::memcmp(a.data(), background.data(), a.byteSize())) << p.name << " drew";
+                    // The second draw of a quad takes the results kept from its first; the third follows a
+                    // changed texel.
+                    for (int draw = 0; draw < 3; ++draw) {
+                        if (draw == 2) tex->image().setPixel(150, 90, {uint8_t(tint.a), 7, 9, uint8_t(blend.dst)});
+                        fast.frameBuffer() = background;
+                        reference.frameBuffer() = background;
+                        q.program = program.fast.get();
+                        fast.drawTexturedQuad(q);
+                        q.program = &perTexel;
+                        reference.drawTexturedQuad(q);
+                        const engine::Image& a = fast.frameBuffer();
+                        const engine::Image& b = reference.frameBuffer();
+                        size_t differ = 0;
+                        while (differ < a.byteSize() && a.data()[differ] == b.data()[differ]) ++differ;
+                        EXPECT_EQ(differ, a.byteSize())
+                            << program.fast->name() << ", " << p.name << ", tint alpha " << int(tint.a) << ", blend "
+                            << int(blend.src) << "/" << int(blend.dst) << ", draw " << draw
+                            << ": first differing pixel (" << differ / 4 % 400 << ", " << differ / 4 / 400 << ")";
+                        EXPECT_NE(0, std::memcmp(a.data(), background.data(), a.byteSize())) << p.name << " drew";
+                    }
                 }
     }
 }
