@@ -3,10 +3,7 @@
 
 namespace native {
 
-LayerHooks& layerHooks() {
-    static LayerHooks hooks;
-    return hooks;
-}
+constinit LayerHooks detail::layerHooks;
 
 void resetLayerHooks() { layerHooks() = LayerHooks{}; }
 
@@ -17,7 +14,10 @@ HookTracer& tracerSlot() {
 }
 } // namespace
 
-void setHookTracer(HookTracer tracer) { tracerSlot() = std::move(tracer); }
+void setHookTracer(HookTracer tracer) {
+    tracerSlot() = std::move(tracer);
+    detail::hookTracing = static_cast<bool>(tracerSlot());
+}
 const HookTracer& hookTracer() { return tracerSlot(); }
 
 } // namespace native

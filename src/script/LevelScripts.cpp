@@ -20,7 +20,8 @@ namespace {
 // What the loads have defined: the hooks (each the script whose trigger it is, or none), the dialogue
 // callbacks by dialogue id, and the fire-once flag of each battle script.
 struct Definitions {
-    std::shared_ptr<const Table> table = std::make_shared<const Table>();
+    std::shared_ptr<const Table> table; // none until the first setTable
+
     const Script* enter = nullptr;
     const Script* attack = nullptr;
     const Script* talk = nullptr;
@@ -33,9 +34,14 @@ struct Definitions {
 // Dialogue callbacks are kept by dialogue id, so ids stay within a small range.
 constexpr int MAX_DRAMA_ID = 99999;
 
-Definitions& defs() {
-    static Definitions d;
-    return d;
+// Constant-initialized: the hooks read it without a start-up check on every call.
+constinit Definitions g_defs;
+
+Definitions& defs() { return g_defs; }
+
+const Table& noTable() {
+    static const Table empty;
+    return empty;
 }
 
 [[noreturn]] void fail(const std::string& source, const tinyxml2::XMLNode* at, const std::string& what) {
@@ -282,11 +288,11 @@ void setTable(Table table) {
     d.table = std::move(held);
 }
 
-const Table& table() { return *defs().table; }
+const Table& table() { return defs().table ? *defs().table : noTable(); }
 
 void loadLevelScript(const std::string& name) {
     Definitions& d = defs();
-    const Table& t = *d.table;
+    const Table& t = table();
     auto it = t.byName.find(name);
     if (it == t.byName.end()) {
         if (name.rfind("map_", 0) == 0) d.enter = d.attack = d.talk = nullptr;

@@ -74,4 +74,24 @@ TEST(LayerHooks, AnEntryMayReplaceItselfWhileRunningAndCallsDoNotCopyIt) {
     EXPECT_EQ(log, (std::vector<std::string>{"counted", "counted", "counted", "first", "second", "first cleared"}));
 }
 
+// A replacement made by a nested call of the same entry leaves the outer call's function alive until the outer
+// call returns; a tracer sees every call, registered or not.
+TEST(LayerHooks, AFunctionReplacedInANestedCallLivesUntilTheOuterCallReturns) {
+    std::vector<std::string> log;
+    native::setHookTracer(
+        [&](const char* name, const native::BridgeArgs&) { log.push_back(std::string("trace ") + name); });
+    std::string word = "outer";
+    native::layerHooks().map_onTalkWithNpc = [&log, word](int npc, int depth) {
+        if (depth == 0) native::layerHooks().map_onTalkWithNpc(npc, 1);
+        else native::layerHooks().map_onTalkWithNpc = nullptr;
+        log.push_back(word + " " + std::to_string(depth)); // after the inner call: still this entry's captures
+    };
+    native::layerHooks().map_onTalkWithNpc(1001, 0);
+    native::layerHooks().map_onTalkWithNpc(1001, 0); // cleared: traced, nothing runs
+    native::setHookTracer({});
+    EXPECT_EQ(log, (std::vector<std::string>{"trace map_onTalkWithNpc", "trace map_onTalkWithNpc", "outer 1", "outer 0",
+                                             "trace map_onTalkWithNpc"}));
+    native::resetLayerHooks();
+}
+
 } // namespace

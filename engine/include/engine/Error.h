@@ -38,8 +38,8 @@ void reportCurrentException();
 // Every entry into game code from the engine (touch, timer, action, I/O callback) goes through here.
 void guard(const std::function<void()>& fn);
 
-// Same without wrapping fn in a std::function (for hot paths).
-template <class F> void guardCall(F&& fn) {
+// Same without wrapping fn in a std::function (for hot paths): inlined, it costs nothing while nothing throws.
+template <class F> [[gnu::always_inline]] inline void guardCall(F&& fn) {
     try {
         fn();
     } catch (...) {

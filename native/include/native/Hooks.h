@@ -19,6 +19,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace native {
 
@@ -28,46 +29,82 @@ using HookTracer = std::function<void(const char* name, const BridgeArgs& args)>
 void setHookTracer(HookTracer tracer);
 const HookTracer& hookTracer();
 
+namespace detail {
+// Whether a tracer is set: the one test on a call's path when none is.
+inline bool hookTracing = false;
+} // namespace detail
+
 template <class Signature> class LayerHook;
 
 // One entry: empty until the layer assigns a function. Calling an empty entry does nothing and gives a
 // default result (false for a query); so does a call whose entry raised.
+//
+// A call runs the table's own function object (never a copy) under engine::guard. The entry may be replaced
+// or cleared while it runs, even from inside itself: a function taken out of the table while a call of this
+// entry is running is kept until the outermost of those calls returns, so the running function stays alive
+// without a reference count touched per call. The table is used from the game's thread only.
 template <class R, class... A> class LayerHook<R(A...)> {
 public:
     using Function = std::function<R(A...)>;
 
-    explicit LayerHook(const char* name) : name_(name) {}
+    explicit constexpr LayerHook(const char* name) : name_(name) {}
+    LayerHook(const LayerHook&) = delete;
+    LayerHook& operator=(const LayerHook&) = delete;
+    // Takes the other entry's function (emptying the table assigns fresh entries); a running call keeps its own.
+    LayerHook& operator=(LayerHook&& o) noexcept {
+        name_ = o.name_;
+        install(std::move(o.entry_));
+        return *this;
+    }
     template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, LayerHook> && std::is_constructible_v<Function, F>) LayerHook&
     operator=(F&& fn) {
         Function f(std::forward<F>(fn));
-        entry_ = f ? std::make_shared<const Function>(std::move(f)) : nullptr;
+        install(f ? std::make_unique<const Function>(std::move(f)) : nullptr);
         return *this;
     }
     LayerHook& operator=(std::nullptr_t) {
-        entry_ = nullptr;
+        install(nullptr);
         return *this;
     }
 
     explicit operator bool() const { return entry_ != nullptr; }
     const char* name() const { return name_; }
 
-    R operator()(A... args) const {
-        if (const HookTracer& tracer = hookTracer()) tracer(name_, BridgeArgs{BridgeValue(args)...});
-        // Holds the entry, not a copy of it: a layer call may replace or clear the table's entry while it runs.
-        std::shared_ptr<const Function> entry = entry_;
+    [[gnu::always_inline]] R operator()(A... args) const {
+        if (detail::hookTracing) [[unlikely]]
+            hookTracer()(name_, BridgeArgs{BridgeValue(args)...});
+        const Function* entry = entry_.get();
+        if (!entry) return R();
+        ++running_;
         if constexpr (std::is_void_v<R>) {
-            if (entry) engine::guardCall([&] { (*entry)(std::forward<A>(args)...); });
+            engine::guardCall([&] { (*entry)(std::forward<A>(args)...); });
+            leave();
         } else {
             R result{};
-            if (entry) engine::guardCall([&] { result = (*entry)(std::forward<A>(args)...); });
+            engine::guardCall([&] { result = (*entry)(std::forward<A>(args)...); });
+            leave();
             return result;
         }
     }
 
 private:
+    void install(std::unique_ptr<const Function> next) {
+        if (running_ > 0 && entry_) retired_.push_back(std::move(entry_));
+        entry_ = std::move(next);
+    }
+    void leave() const {
+        if (--running_ == 0 && !retired_.empty()) [[unlikely]] {
+            // Destroyed after the list is emptied: a destructor that touches this entry sees a sound table.
+            std::vector<std::unique_ptr<const Function>> old = std::move(retired_);
+            retired_.clear();
+        }
+    }
+
     const char* name_;
-    std::shared_ptr<const Function> entry_;
+    std::unique_ptr<const Function> entry_;
+    mutable int running_ = 0; // calls of this entry now on the stack
+    mutable std::vector<std::unique_ptr<const Function>> retired_;
 };
 
 struct LayerHooks {
@@ -100,8 +137,12 @@ struct LayerHooks {
     LayerHook<void(int ct, int id, double percent, int team)> game_onCreatureHpChange{"game_onCreatureHpChange"};
 };
 
+namespace detail {
+extern constinit LayerHooks layerHooks; // initialized before any code runs
+} // namespace detail
+
 // The process-wide table; the layer writes it at start-up, the native side calls through it.
-LayerHooks& layerHooks();
+inline LayerHooks& layerHooks() { return detail::layerHooks; }
 // Empties the table (a fresh launch, tests).
 void resetLayerHooks();
 
