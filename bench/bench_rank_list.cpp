@@ -1,7 +1,8 @@
 // The damage ranking's guild list at 50 and 5,000 rows: refresh() (every row rebuilt, each reloading its
 // three sheets) plus the first frame, against the same rows built from the same node kinds added to a plain
 // node and drawn once; and one scroll frame at 5,000 rows against 50. The ratios of the same run are printed
-// at the end (targets 1.5 and 1.5).
+// at the end (targets 1.5 and 1.5). The refresh is also measured with the clipping views visiting every row
+// (no skip of the rows outside the clip), which shows what the list's own placement costs.
 #include "dal/GVE.h"
 #include "ui/gve/RankListWindow.h"
 #include "ui/gve/RaidUi.h"
@@ -57,6 +58,13 @@ void BM_GuildListRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GuildListRefresh)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_GuildListRefreshVisitingEveryRow(benchmark::State& state) {
+    engine::ui::Layout::setSkipOutsideClip(false);
+    BM_GuildListRefresh(state);
+    engine::ui::Layout::setSkipOutsideClip(true);
+}
+BENCHMARK(BM_GuildListRefreshVisitingEveryRow)->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The same rows' node kinds (9-slice background, badge and head sprites, char-map number, four texts) on
 // a plain node, built and drawn once.
@@ -121,6 +129,7 @@ int main(int argc, char** argv) {
     };
     ratio("BM_GuildListRefresh/50", "BM_PlainRows/50", 1.5);
     ratio("BM_GuildListRefresh/5000", "BM_PlainRows/5000", 1.5);
+    ratio("BM_GuildListRefreshVisitingEveryRow/5000", "BM_PlainRows/5000", 1.5);
     ratio("BM_ScrollFrame/5000", "BM_ScrollFrame/50", 1.5);
     benchmark::Shutdown();
     return 0;

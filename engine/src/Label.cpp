@@ -488,12 +488,14 @@ void Label::enableOutline(const Color4B& color, int size) {
     outlineColor_ = color;
     outline_ = std::clamp(size, 0, 16);
     imageDirty_ = true;
+    invalidateSubtreeBounds();
 }
 
 void Label::disableEffect() {
     if (outline_ == 0) return;
     outline_ = 0;
     imageDirty_ = true;
+    invalidateSubtreeBounds();
 }
 
 // Greedy line filling: words move whole to the next line; a word wider than a line is split between
@@ -653,6 +655,16 @@ void Label::rasterise() {
 const Image& Label::getRenderedImage() {
     if (imageDirty_ || !texture_) rasterise();
     return texture_->image();
+}
+
+std::optional<Rect> Label::getDrawnRect() const {
+    const float o = float(outline_);
+    float w = std::ceil(contentSize_.width) + 2 * o, h = std::ceil(contentSize_.height) + 2 * o;
+    if (texture_ && !texture_->image().empty()) {
+        w = std::max(w, float(texture_->image().width()));
+        h = std::max(h, float(texture_->image().height()));
+    }
+    return Rect(-o, -o, w, h);
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {

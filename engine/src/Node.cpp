@@ -19,6 +19,22 @@ uint64_t g_orderOfArrival = 0;
 uint64_t g_treeGeneration = 0;
 
 Director& director() { return *Director::getInstance(); }
+
+// The axis-aligned box around `r` mapped by `t`; `finite` (when given) turns false when a corner is not
+// finite.
+Rect boxOf(const AffineTransform& t, const Rect& r, bool* finite = nullptr) {
+    const float x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
+    const Vec2 p[4] = {t.apply({x0, y0}), t.apply({x1, y0}), t.apply({x0, y1}), t.apply({x1, y1})};
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (const auto& v : p) {
+        if (finite && !(std::isfinite(v.x) && std::isfinite(v.y))) *finite = false;
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
 } // namespace
 
 Node::Node() = default;
@@ -51,23 +67,45 @@ std::string Node::describe() const {
     return out + ">";
 }
 
-void Node::setPosition(const Vec2& p) { position_ = p; }
+void Node::setPosition(const Vec2& p) {
+    position_ = p;
+    invalidateSubtreeBounds();
+}
 
-void Node::setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; }
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchor_ = anchor;
+    invalidateSubtreeBounds();
+}
 
 Vec2 Node::getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
 
 void Node::setContentSize(const Size& size) {
     if (size == contentSize_) return;
     contentSize_ = size;
+    invalidateSubtreeBounds();
     onContentSizeChanged();
 }
 
-void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+void Node::setScale(float s) {
+    scaleX_ = scaleY_ = s;
+    invalidateSubtreeBounds();
+}
+void Node::setScaleX(float s) {
+    scaleX_ = s;
+    invalidateSubtreeBounds();
+}
+void Node::setScaleY(float s) {
+    scaleY_ = s;
+    invalidateSubtreeBounds();
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    invalidateSubtreeBounds();
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchor_ = ignore;
+    invalidateSubtreeBounds();
+}
 
 void Node::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
@@ -174,6 +212,7 @@ void Node::addChild(const NodePtr& child, int localZOrder) {
     child->orderOfArrival_ = ++g_orderOfArrival;
     children_.push_back(child);
     childrenDirty_ = true;
+    invalidateSubtreeBounds();
     ++g_treeGeneration;
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
     if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
@@ -191,6 +230,7 @@ void Node::detachChild(const NodePtr& child) {
     NodePtr hold = *it;
     children_.erase(it);
     hold->parent_ = nullptr;
+    invalidateSubtreeBounds();
     ++g_treeGeneration;
     if (cascadeOpacity_) hold->updateDisplayedOpacity(255);
     if (cascadeColor_) hold->updateDisplayedColor(Color3B::WHITE);
@@ -288,18 +328,44 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
 }
 
-Rect Node::getBoundingBox() const {
-    AffineTransform t = getNodeToParentTransform();
-    Vec2 pts[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
-                   t.apply({contentSize_.width, contentSize_.height})};
-    float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
-    for (auto& p : pts) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
+Rect Node::getBoundingBox() const { return boxOf(getNodeToParentTransform(), Rect(Vec2(), contentSize_)); }
+
+std::optional<Rect> Node::getDrawnRect() const { return Rect(Vec2(), contentSize_); }
+
+void Node::dropSubtreeBounds() {
+    for (Node* n = this; n && n->subtreeBoundsValid_; n = n->parent_) n->subtreeBoundsValid_ = false;
+}
+
+std::optional<Rect> Node::getSubtreeBounds() const {
+    if (!subtreeBoundsValid_) {
+        // Every child is cached before this node is, so that a later drop below reaches this node.
+        bool known = true;
+        std::optional<Rect> own = getDrawnRect();
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (own) {
+            x0 = own->getMinX(), y0 = own->getMinY(), x1 = own->getMaxX(), y1 = own->getMaxY();
+        } else {
+            known = false;
+        }
+        for (const auto& c : children_) {
+            std::optional<Rect> b = c->getSubtreeBounds();
+            if (!b) {
+                known = false;
+                continue;
+            }
+            x0 = std::min(x0, b->getMinX());
+            y0 = std::min(y0, b->getMinY());
+            x1 = std::max(x1, b->getMaxX());
+            y1 = std::max(y1, b->getMaxY());
+        }
+        if (known) {
+            subtreeBounds_ = boxOf(getNodeToParentTransform(), Rect(x0, y0, x1 - x0, y1 - y0), &known);
+        }
+        subtreeBoundsKnown_ = known;
+        subtreeBoundsValid_ = true;
     }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    if (!subtreeBoundsKnown_) return std::nullopt;
+    return subtreeBounds_;
 }
 
 void Node::dispatchEnter(const NodePtr& node) {

@@ -64,6 +64,7 @@ bool Sprite::initWithTexture(const TexturePtr& texture, const Rect& rect, bool r
     rect_ = rect;
     rotated_ = rotated;
     trimOffset_ = {};
+    invalidateSubtreeBounds();
     setContentSize(rect.size);
     return true;
 }
@@ -80,6 +81,7 @@ void Sprite::setSpriteFrame(const SpriteFramePtr& frame) {
         rect_ = {};
         rotated_ = false;
         trimOffset_ = {};
+        invalidateSubtreeBounds();
         setContentSize({});
         return;
     }
@@ -88,6 +90,7 @@ void Sprite::setSpriteFrame(const SpriteFramePtr& frame) {
     rect_ = frame->rect;
     rotated_ = frame->rotated;
     trimOffset_ = frame->offset;
+    invalidateSubtreeBounds();
     Size full = frame->originalSize;
     if (!(full.width > 0.f) || !(full.height > 0.f)) full = frame->rect.size;
     setContentSize(full);
@@ -121,6 +124,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     rect_ = rect;
     rotated_ = rotated;
     trimOffset_ = {};
+    invalidateSubtreeBounds();
     setContentSize(untrimmedSize);
 }
 

@@ -114,6 +114,9 @@ protected:
 
     void relayout();
     void rasterise();
+    // The text image: the content box grown by the outline on every side (and the image drawn now, made
+    // from the same box).
+    std::optional<Rect> getDrawnRect() const override;
 
     std::shared_ptr<Font> font_;
     std::string text_;

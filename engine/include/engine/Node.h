@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,11 @@ public:
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
     // Rectangle of the content in the parent's space.
     Rect getBoundingBox() const;
+    // A box, in the parent's space, around all that this node and its descendants may draw (hidden ones
+    // included); nullopt while that is not known (a layout pass below is pending, or a coordinate is not
+    // finite). Cached until a change of geometry, drawn extent or children at or below this node, so a
+    // clipping container can pass over children wholly outside its clip at little cost.
+    std::optional<Rect> getSubtreeBounds() const;
 
     // Lifecycle. Overrides must call the base. Safe to add/remove nodes from inside.
     virtual void onEnter();
@@ -207,6 +213,14 @@ protected:
     static void dispatchExit(const NodePtr& node);
     void detachChild(const NodePtr& child);
     virtual void onContentSizeChanged() {}
+    // What draw() may cover, in node space: the content rectangle unless a subclass draws elsewhere too;
+    // nullopt when not known yet. A subclass whose draw() reaches past its content rectangle overrides it.
+    virtual std::optional<Rect> getDrawnRect() const;
+    // Drops the cached subtree box of this node and of its ancestors; called on every change of what the
+    // subtree draws where (geometry, children, a subclass's drawn extent).
+    void invalidateSubtreeBounds() {
+        if (subtreeBoundsValid_) dropSubtreeBounds();
+    }
     // Node::init for nodes that fill the window (scenes, layers): window-sized, placed by their origin.
     bool initFillingWindow();
 
@@ -234,6 +248,13 @@ protected:
     NodeObserverPtr observer_;
     std::shared_ptr<ShaderProgram> program_;
     intptr_t userTag_ = 0;
+
+private:
+    void dropSubtreeBounds();
+    // Valid only while every node below is valid too (a drop walks up until it meets a dropped one).
+    mutable bool subtreeBoundsValid_ = false;
+    mutable bool subtreeBoundsKnown_ = false;
+    mutable Rect subtreeBounds_;
 };
 
 } // namespace engine

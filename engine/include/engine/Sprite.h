@@ -54,8 +54,14 @@ public:
     Vec2 getOffsetPosition() const;
 
     // Mirrors the image (not the children).
-    void setFlippedX(bool flipped) { flipX_ = flipped; }
-    void setFlippedY(bool flipped) { flipY_ = flipped; }
+    void setFlippedX(bool flipped) {
+        flipX_ = flipped;
+        invalidateSubtreeBounds();
+    }
+    void setFlippedY(bool flipped) {
+        flipY_ = flipped;
+        invalidateSubtreeBounds();
+    }
     bool isFlippedX() const { return flipX_; }
     bool isFlippedY() const { return flipY_; }
 
@@ -75,6 +81,9 @@ public:
 protected:
     Sprite() = default;
     friend class Node; // Node::createNode
+    // The drawn (trimmed) rectangle, which a trim offset or a content size smaller than the rectangle
+    // puts partly outside the content box.
+    std::optional<Rect> getDrawnRect() const override { return Rect(getOffsetPosition(), rect_.size); }
 
     TexturePtr texture_;
     SpriteFramePtr frame_; // the frame given, when one was

@@ -65,6 +65,23 @@ void ListView::addChild(const NodePtr& child, int z, const std::string& name) {
 
 void ListView::pushBackCustomItem(const NodePtr& item) { addChild(item); }
 
+void ListView::pushBackCustomItems(const std::vector<NodePtr>& items) {
+    for (const auto& item : items)
+        if (!item) throw EngineError("ListView: no item given");
+    pruneItems();
+    items_.reserve(items_.size() + items.size());
+    try {
+        for (const auto& item : items) {
+            ScrollView::addChild(item);
+            items_.push_back(item);
+        }
+    } catch (...) {
+        refreshView(); // the items added before the failure stay placed
+        throw;
+    }
+    refreshView();
+}
+
 void ListView::insertCustomItem(const NodePtr& item, size_t index) {
     ScrollView::addChild(item);
     addItem(item, index);
@@ -136,7 +153,7 @@ void ListView::setContentSize(const Size& size) {
 }
 
 void ListView::refreshView() {
-    layoutDirty_ = false;
+    markLayoutDone();
     pruneItems();
     const Size view = contentSize_;
     float total = 0.f;

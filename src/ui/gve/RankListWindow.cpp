@@ -141,11 +141,14 @@ bool RankList::init(protocol::GVERangeType kind, const engine::Size& size) {
 void RankList::refresh() {
     list_->removeAllItems();
     const gve::GVERangeInfo& held = kind_ == protocol::GVERangeType::guild ? GVE::rankGuild : GVE::rankServer;
+    std::vector<engine::NodePtr> rows;
+    rows.reserve(held.rank_list.size());
     for (const auto& entry : held.rank_list) {
         auto row = RankListItem::create(kind_);
         row->setInfo(&entry);
-        list_->pushBackCustomItem(row);
+        rows.push_back(row);
     }
+    list_->pushBackCustomItems(rows);
 }
 
 // ---- window ----

@@ -86,6 +86,31 @@ TEST_F(ListViewTest, InsertRemoveAndScrollToTop) {
     EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, 0.f);
 }
 
+TEST_F(ListViewTest, BatchAppendPlacesLikeOneByOne) {
+    auto one = ListView::create(), batch = ListView::create();
+    std::vector<NodePtr> a, b;
+    for (auto* list : {one.get(), batch.get()}) {
+        list->setContentSize(Size(200, 150));
+        list->setItemsMargin(5);
+        list->pushBackCustomItem(row(200, 30)); // an item already there stays first
+    }
+    for (float h : {40.f, 70.f, 25.f}) {
+        a.push_back(row(200, h));
+        b.push_back(row(200, h));
+        one->pushBackCustomItem(a.back());
+    }
+    batch->pushBackCustomItems(b);
+    ASSERT_EQ(batch->getItems().size(), 4u);
+    EXPECT_EQ(batch->getInnerContainerSize(), one->getInnerContainerSize());
+    EXPECT_EQ(batch->getInnerContainerPosition(), one->getInnerContainerPosition());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(b[i]->getPosition(), a[i]->getPosition()) << i;
+    EXPECT_EQ(batch->getItem(1), b[0]);
+
+    // A null item is refused before anything is added.
+    EXPECT_THROW(batch->pushBackCustomItems({row(200, 10), nullptr}), EngineError);
+    EXPECT_EQ(batch->getItems().size(), 4u);
+}
+
 //  scene
 //  └── list at (0, 0), 200 x 100, vertical, bounce off
 //      ├── row 0 (200 x 60) holding a button at its centre -> window (100, 70)

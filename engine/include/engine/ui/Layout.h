@@ -20,13 +20,16 @@ public:
     Type getLayoutType() const { return type_; }
 
     // Marks the layout for a new pass, done before the next draw or by doLayout().
-    void requestDoLayout() { layoutDirty_ = true; }
+    void requestDoLayout() { markLayoutDirty(); }
     bool isLayoutDirty() const { return layoutDirty_; }
     // Places the children now (a row from the left edge, a column from the top edge).
     virtual void doLayout();
 
     // Clipping: children draw only inside the layout's rectangle, and touches outside it do not reach them.
+    // Inside a clip, a child whose subtree lies wholly outside it is not visited at all.
     void setClippingEnabled(bool enabled) { clipping_ = enabled; }
+    // Turns that passing-over off (on by default) so that tests can compare frames drawn either way.
+    static void setSkipOutsideClip(bool skip);
     bool isClippingEnabled() const { return clipping_; }
     // The layout's rectangle in window coordinates (the bounding box of its transformed corners).
     Rect getWorldRect() const;
@@ -45,7 +48,17 @@ public:
 protected:
     Layout() = default;
     friend class Node;
-    void onSizeChanged() override { layoutDirty_ = true; }
+    void onSizeChanged() override { markLayoutDirty(); }
+    void markLayoutDirty() {
+        layoutDirty_ = true;
+        invalidateSubtreeBounds();
+    }
+    void markLayoutDone() {
+        layoutDirty_ = false;
+        invalidateSubtreeBounds();
+    }
+    // Not known while a layout pass is pending: the pass may move the children anywhere.
+    std::optional<Rect> getDrawnRect() const override;
 
     Type type_ = Type::ABSOLUTE;
     bool layoutDirty_ = true;

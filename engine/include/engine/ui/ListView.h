@@ -27,6 +27,8 @@ public:
     void setDirection(Direction direction) override;
 
     void pushBackCustomItem(const NodePtr& item);
+    // Appends the items in order and places the list once (a list filled row by row is placed per row).
+    void pushBackCustomItems(const std::vector<NodePtr>& items);
     void insertCustomItem(const NodePtr& item, size_t index);
     void removeItem(size_t index);
     void removeLastItem();
