@@ -128,14 +128,6 @@ constexpr std::uint8_t kProfessions[] = {protocol::toWire(protocol::ProfessionTy
 
 namespace server {
 
-std::uint32_t gveBossCount(std::uint32_t gveId) {
-    // As the raid templates list them (res/templates/gve.xml).
-    switch (gveId) {
-    case 4: return 7;
-    default: return 3;
-    }
-}
-
 void resetGveWaves(GveState& g) {
     g.waves.clear();
     for (std::uint32_t i = 0; i < gveBossCount(g.gveId); ++i) g.waves.push_back(GveWave{i, false, 0, "", 100});

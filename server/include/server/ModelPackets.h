@@ -6,7 +6,9 @@
 #include "server/PlayerState.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
+#include <string>
 
 namespace server::packets {
 
@@ -46,7 +48,16 @@ protocol::Body chargeRankMyRank(const ChargeRankState& c);
 } // namespace server::packets
 
 namespace server {
-// Bosses of a raid as the raid templates list them (3 for a raid the server does not know).
+// The raid templates the client loads too (res/templates/gve.xml).
+std::string gveTemplatesPath();
+// Boss count by raid id of a raid template file: each root child "copy" with its "gve_id" (0 when absent,
+// as the client reads it) and its number of "monster" children. Throws std::runtime_error naming the file
+// when it cannot be read or parsed.
+std::map<std::uint32_t, std::uint32_t> readGveBossCounts(const std::string& path);
+// Waves of a raid the templates do not list.
+inline constexpr std::uint32_t kUnknownRaidBosses = 3;
+// Bosses of a raid as the raid templates list them (kUnknownRaidBosses for a raid they do not list), read
+// from gveTemplatesPath() at the first call. Throws std::runtime_error when the file cannot be read.
 std::uint32_t gveBossCount(std::uint32_t gveId);
 // Today's raid made fresh: one full wave per boss of the raid, nothing cleared, no chests.
 void resetGveWaves(GveState& g);

@@ -129,3 +129,42 @@ TEST_F(ChargeScenario, HelpWindowLoadsTheRulesAsNativeRichText) {
     driver->tap(help->getConfirmButton());
     EXPECT_TRUE(windowsOf<HelpWindow>().empty());
 }
+
+// The native rich text grows to the height of its text: a text of one short line is less high than the view,
+// so it is moved up to the view's top and the view has nothing to scroll.
+TEST_F(ChargeScenario, AShortHelpTextStartsAtTheTopOfTheViewAndStaysThere) {
+    constexpr float kLine = 26;
+    game->overrideAnswer(ScriptFunType::RICH_TXT_LOAD_TXT, [](const native::BridgeArgs& args) {
+        engine::NodePtr rich = args.at(0).asNode();
+        auto line = engine::Label::createWithSystemFont("Recharge to enter.", "", 18);
+        line->setAnchorPoint(engine::Vec2());
+        rich->addChild(line);
+        rich->setContentSize(engine::Size(rich->getContentSize().width, kLine));
+        return native::BridgeValue();
+    });
+    auto w = openCharge();
+    traceBridgeIds({ScriptFunType::CREATE_RICH_TXT, ScriptFunType::RICH_TXT_LOAD_TXT});
+    driver->clearTrace();
+    driver->tap(std::static_pointer_cast<LinkLabel>(w->getHelpLink())->getButton());
+    auto help = awaitWindow<HelpWindow>("the help window");
+    const auto lines = bridgeLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("bridge CREATE_RICH_TXT(425, 0) -> node<", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("bridge RICH_TXT_LOAD_TXT(node<", 0), 0u) << lines[1];
+
+    const auto& rich = help->getRichText();
+    const auto& view = help->getScrollView();
+    ASSERT_EQ(rich->getContentSize(), engine::Size(HelpWindow::TEXT_WIDTH, kLine));
+    EXPECT_FLOAT_EQ(rich->getPositionY(), HelpWindow::VIEW.height - kLine);
+    // The view's inner container is the view itself: the text's top is the view's top.
+    EXPECT_EQ(view->getInnerContainerSize(), HelpWindow::VIEW);
+    auto topOfText = [&] { return rich->convertToWorldSpace(engine::Vec2(0, kLine)).y; };
+    const float topOfView = view->convertToWorldSpace(engine::Vec2(0, HelpWindow::VIEW.height)).y;
+    EXPECT_FLOAT_EQ(topOfText(), topOfView);
+    // A drag moves it (the view bounces) and it springs back to the top.
+    const engine::Vec2 mid = view->convertToWorldSpace(engine::Vec2(HelpWindow::VIEW.width / 2, 100));
+    driver->drag(mid, mid + engine::Vec2(0, 60));
+    driver->advance(1);
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, 0);
+    EXPECT_FLOAT_EQ(topOfText(), topOfView);
+}
