@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,8 +42,16 @@ protected:
 
     // A PNG of one colour in the test's temp dir; returns its absolute path.
     static std::string writePng(const std::string& name, int w, int h, Color4B c = {200, 0, 0, 255}) {
-        std::string dir = ::testing::TempDir() + "ui_widgets_" + std::to_string(::getpid());
-        std::filesystem::create_directories(dir);
+        // One folder per test process, removed when the process exits.
+        static const struct Folder {
+            std::string path = ::testing::TempDir() + "ui_widgets_" + std::to_string(::getpid());
+            Folder() { std::filesystem::create_directories(path); }
+            ~Folder() {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        } folder;
+        const std::string& dir = folder.path;
         // The texture cache keeps images by path: a different image gets a different path.
         std::string path = dir + "/" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(c.r) + "_" +
                            std::to_string(c.g) + "_" + std::to_string(c.b) + "_" + std::to_string(c.a) + "_" + name;
