@@ -24,13 +24,26 @@ struct EventDispatcher::Impl {
     // A began touch that nobody claimed, kept for the next one.
     std::shared_ptr<Touch> spareTouch;
 
-    // The call order, kept until the tree, a z-order, the listener set or the running scene changes.
+    // The call order, kept until the tree, a z-order, a node's running state, the listener set or the running
+    // scene changes: a flat array of what the walk reads, the listeners held alive beside it.
     struct Entry {
-        TouchListenerPtr listener;
+        EventListenerTouchOneByOne* listener;
         Node* node; // alive while this registration stands and the listener's weak reference has not expired
         uint64_t registration;
+        bool running; // the node's running state when the order was made
     };
-    using Order = std::vector<Entry>;
+    struct Order {
+        std::vector<Entry> entries;
+        std::vector<TouchListenerPtr> held;
+        // The generations the order was made at: while both stand, every entry's listener is still
+        // registered as it was and its node alive and running as it was.
+        uint64_t tree = 0, listeners = 0;
+        size_t size() const { return entries.size(); }
+        void clear() {
+            entries.clear();
+            held.clear();
+        }
+    };
     std::shared_ptr<Order> cached;
     uint64_t cachedTree = 0;
     uint64_t listenerGeneration = 0, cachedListeners = 0;
@@ -63,6 +76,8 @@ struct EventDispatcher::Impl {
         // getChildren() may sort children but changes no order, so the generation read here stays valid.
         cachedTree = Node::treeGeneration();
         cachedListeners = listenerGeneration;
+        out.tree = cachedTree;
+        out.listeners = cachedListeners;
         cachedScene = scene.get();
         cachedSceneRef = scene;
         if (!scene || count == 0) return cached;
@@ -86,18 +101,30 @@ struct EventDispatcher::Impl {
         } else {
             std::reverse(nodes.begin(), nodes.end());
         }
-        out.reserve(count);
+        out.entries.reserve(count);
+        out.held.reserve(count);
         for (auto& [seq, n] : nodes) {
             const auto& ls = byNode[n];
+            const bool running = n->isRunning();
             // Several listeners on one node: the one added last is asked first.
-            for (auto it = ls.rbegin(); it != ls.rend(); ++it) out.push_back({*it, n, (*it)->registration_});
+            for (auto it = ls.rbegin(); it != ls.rend(); ++it) {
+                out.entries.push_back({it->get(), n, (*it)->registration_, running});
+                out.held.push_back(*it);
+            }
         }
         return cached;
     }
 
-    static bool live(const Entry& e) {
+    bool unchangedSince(const Order& o) const {
+        return o.tree == Node::treeGeneration() && o.listeners == listenerGeneration;
+    }
+    // Whether entry i still stands: in the order unchanged since it was made, its listener's enabled flag
+    // and its node's running state then tell.
+    static bool live(const Order& o, const Entry& e, bool unchanged) {
         const auto& l = *e.listener;
-        if (l.registration_ != e.registration) return live(e.listener); // added again meanwhile
+        if (unchanged) [[likely]]
+            return e.running && l.enabled_;
+        if (l.registration_ != e.registration) return live(o.held[size_t(&e - o.entries.data())]); // added again
         return l.registered_ && l.enabled_ && !l.node_.expired() && e.node->isRunning();
     }
     static bool live(const TouchListenerPtr& l) {
@@ -179,14 +206,27 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
         auto touch = im.newTouch(touchId, windowPoint);
         std::vector<TouchListenerPtr> claimers;
         auto order = im.ordered();
-        for (const auto& entry : *order) {
-            const auto& l = entry.listener;
-            if (!Impl::live(entry) || !l->onTouchBegan) continue;
+        const Impl::Order& o = *order;
+        // The order is never changed once made, so its entries stay put while callbacks run.
+        const Impl::Entry* const entries = o.entries.data();
+        const size_t n = o.entries.size();
+        Touch* const t = touch.get();
+        // Once a callback changed the tree or the listeners, every later entry is checked in full.
+        bool unchanged = im.unchangedSince(o);
+        for (size_t i = 0; i < n; ++i) {
+            // The listeners lie apart in memory: ask for one a few places ahead while this one runs.
+            const char* ahead = reinterpret_cast<const char*>(entries[std::min(i + 8, n - 1)].listener);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(EventListenerTouchOneByOne) - 1);
+            const Impl::Entry& entry = entries[i];
+            EventListenerTouchOneByOne* l = entry.listener;
+            if (!Impl::live(o, entry, unchanged) || !l->onTouchBegan) continue;
             bool claimed = false;
-            guardCall([&] { claimed = l->onTouchBegan(touch.get()); });
+            guardCall([&] { claimed = l->onTouchBegan(t); });
+            unchanged = unchanged && im.unchangedSince(o);
             // A listener removed meanwhile (or whose node left the scene) does not hold the touch.
-            if (!claimed || !Impl::live(entry)) continue;
-            claimers.push_back(l);
+            if (!claimed || !Impl::live(o, entry, unchanged)) continue;
+            claimers.push_back(o.held[i]);
             if (l->swallow_) {
                 result.swallowed = true;
                 break;

@@ -15,8 +15,6 @@
 namespace engine {
 namespace {
 uint64_t g_orderOfArrival = 0;
-// Bumped by every change of a parent, a sibling order or a global z-order anywhere in any tree.
-uint64_t g_treeGeneration = 0;
 
 Director& director() { return *Director::getInstance(); }
 
@@ -45,7 +43,7 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     for (auto& c : children_) c->parent_ = nullptr;
-    if (!children_.empty()) ++g_treeGeneration;
+    if (!children_.empty()) ++treeGeneration_;
     if (Director* d = Director::instanceIfAny()) {
         d->getActionManager().removeAllActionsFromTarget(this);
         d->getScheduler().unscheduleAllForTarget(this);
@@ -153,23 +151,21 @@ void Node::setLocalZOrder(int z) {
         parent_->reorderChild(shared_from_this(), z);
     } else {
         localZ_ = z;
-        ++g_treeGeneration;
+        ++treeGeneration_;
     }
 }
 
 void Node::setGlobalZOrder(float z) {
-    if (z != globalZ_) ++g_treeGeneration;
+    if (z != globalZ_) ++treeGeneration_;
     globalZ_ = z;
 }
-
-uint64_t Node::treeGeneration() { return g_treeGeneration; }
 
 void Node::reorderChild(const NodePtr& child, int localZOrder) {
     if (!child || child->parent_ != this) return;
     child->localZ_ = localZOrder;
     child->orderOfArrival_ = ++g_orderOfArrival;
     childrenDirty_ = true;
-    ++g_treeGeneration;
+    ++treeGeneration_;
 }
 
 void Node::sortChildrenIfNeeded() const {
@@ -213,7 +209,7 @@ void Node::addChild(const NodePtr& child, int localZOrder) {
     children_.push_back(child);
     childrenDirty_ = true;
     invalidateSubtreeBounds();
-    ++g_treeGeneration;
+    ++treeGeneration_;
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
     if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
     if (running_) {
@@ -231,7 +227,7 @@ void Node::detachChild(const NodePtr& child) {
     children_.erase(it);
     hold->parent_ = nullptr;
     invalidateSubtreeBounds();
-    ++g_treeGeneration;
+    ++treeGeneration_;
     if (cascadeOpacity_) hold->updateDisplayedOpacity(255);
     if (cascadeColor_) hold->updateDisplayedColor(Color3B::WHITE);
 }
@@ -389,6 +385,7 @@ void Node::dispatchExit(const NodePtr& node) {
 void Node::onEnter() {
     if (running_) return;
     running_ = true;
+    ++treeGeneration_; // a cached touch order knows which of its nodes run
     transitionFinished_ = false;
     if (!paused_) {
         director().getScheduler().resumeTarget(this);
@@ -416,6 +413,7 @@ void Node::onExit() {
     if (!running_) return;
     // Cleared first so that a callback removing this node again does not exit it twice.
     running_ = false;
+    ++treeGeneration_;
     transitionFinished_ = false;
     director().getScheduler().pauseTarget(this);
     director().getActionManager().pauseTarget(this);

@@ -107,9 +107,9 @@ public:
     int getLocalZOrder() const { return localZ_; }
     void setGlobalZOrder(float z);
     float getGlobalZOrder() const { return globalZ_; }
-    // Changes whenever any node gains or loses a child or any sibling or global z-order changes, so a
-    // cache of a tree's order can tell when it is stale.
-    static uint64_t treeGeneration();
+    // Changes whenever any node gains or loses a child, starts or stops running, or any sibling or global
+    // z-order changes, so a cache of a tree's order can tell when it is stale.
+    static uint64_t treeGeneration() { return treeGeneration_; }
     // Order of arrival among siblings, used to break local z-order ties.
     uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
@@ -255,6 +255,8 @@ private:
     mutable bool subtreeBoundsValid_ = false;
     mutable bool subtreeBoundsKnown_ = false;
     mutable Rect subtreeBounds_;
+    // Bumped by every change that treeGeneration() reports, anywhere in any tree.
+    inline static uint64_t treeGeneration_ = 0;
 };
 
 } // namespace engine
