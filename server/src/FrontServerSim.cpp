@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -415,7 +417,11 @@ void FrontServerSim::Impl::acceptFailed(const std::error_code& ec) {
         std::string more = acceptFailuresUnlogged == 0
                                ? std::string()
                                : " (" + std::to_string(acceptFailuresUnlogged) + " more since the last line)";
-        log("accept failed: " + ec.message() + more);
+        // The reason is read without a call through the error category: a sanitizer build checks such a call
+        // by writing into a pipe, which fails exactly here, with no descriptor left, and stops the server.
+        const std::string reason =
+            &ec.category() == &std::system_category() ? std::string(std::strerror(ec.value())) : ec.message();
+        log("accept failed: " + reason + more);
         acceptLoggedAt = now;
         acceptFailuresUnlogged = 0;
     } else {
