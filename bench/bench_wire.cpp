@@ -1,9 +1,11 @@
 // Wire format cost: encode and decode (frame split, whole-frame check, every field read) of a guide-flag packet
 // and of a 50- and a 1,000-row damage ranking, each against a memcpy of the same frame bytes, and the decode
-// alone of the 50-row ranking (its bytes per second). Each encode+decode runs twice: with fresh buffers per
-// packet, and as a connection runs it (one send buffer and one decoder kept across packets, frames read in
-// place). The ratios are printed after the table, from CPU time (the machine may be shared while it runs); the
-// last two lines set 1,000 rows against 50 rows (linear is 20).
+// alone of the 50-row ranking (its bytes per second). The ranking is encoded from rows made beforehand, as the
+// server encodes its ranking model, and read without keeping its texts; the decode into kept rows (texts
+// copied, as the client's ranking model holds them) is measured on its own. Each encode+decode runs twice:
+// with fresh buffers per packet, and as a connection runs it (one send buffer and one decoder kept across
+// packets, frames read in place). The ratios are printed after the table, from CPU time (the machine may be
+// shared while it runs); the last two lines set 1,000 rows against 50 rows (linear is 20).
 #include "native/Net.h"
 #include "protocol/PacketCodes.h"
 #include "protocol/Wire.h"
@@ -28,18 +30,37 @@ Body guideFlagBody() {
     return b;
 }
 
-Body rankingBody(std::uint32_t rows) {
+struct RankRow {
+    std::uint32_t uid;
+    std::string nickname;
+    std::uint8_t profession;
+    std::uint8_t gender;
+    std::uint32_t guildid;
+    std::string guildname;
+    std::uint32_t damage;
+    std::uint32_t rank;
+};
+
+std::vector<RankRow> rankRows(std::uint32_t rows) {
+    std::vector<RankRow> out;
+    for (std::uint32_t i = 0; i < rows; ++i)
+        out.push_back({10001 + i, "Player" + std::to_string(i), toWire(ProfessionType::MAGE),
+                       toWire(GenderType::FEMALE), 7 + i % 3, "Guild of the North", 900000 - i * 1000, i + 1});
+    return out;
+}
+
+Body rankingBody(const std::vector<RankRow>& rows) {
     Body b;
-    b.add(WireType::USHORT, 12).add(WireType::BYTE, toWire(GVERangeType::server)).addCount(rows);
-    for (std::uint32_t i = 0; i < rows; ++i) {
-        b.add(WireType::UINT, 10001 + i)
-            .add(WireType::STRING, "Player" + std::to_string(i))
-            .add(WireType::BYTE, toWire(ProfessionType::MAGE))
-            .add(WireType::BYTE, toWire(GenderType::FEMALE))
-            .add(WireType::UINT, 7 + i % 3)
-            .add(WireType::STRING, "Guild of the North")
-            .add(WireType::UINT, 900000 - i * 1000)
-            .add(WireType::UINT, i + 1);
+    b.add(WireType::USHORT, 12).add(WireType::BYTE, toWire(GVERangeType::server)).addCount(rows.size());
+    for (const RankRow& r : rows) {
+        b.add(WireType::UINT, r.uid)
+            .add(WireType::STRING, r.nickname)
+            .add(WireType::BYTE, r.profession)
+            .add(WireType::BYTE, r.gender)
+            .add(WireType::UINT, r.guildid)
+            .add(WireType::STRING, r.guildname)
+            .add(WireType::UINT, r.damage)
+            .add(WireType::UINT, r.rank);
     }
     return b;
 }
@@ -56,12 +77,30 @@ std::uint64_t readRanking(native::Packet& p) {
     std::uint16_t n = p.readUShort();
     for (std::uint16_t i = 0; i < n; ++i) {
         sum += p.readUInt();
-        sum += p.readString().size();
+        sum += p.readStringView().size();
         sum += p.readByte() + p.readByte() + p.readUInt();
-        sum += p.readString().size();
+        sum += p.readStringView().size();
         sum += p.readUInt() + p.readUInt();
     }
     return sum;
+}
+
+// As the client's ranking handler reads it: into rows that keep their texts.
+std::vector<RankRow> readRankRows(native::Packet& p) {
+    p.readUShort();
+    p.readByte();
+    return p.readList([](native::Packet& p) {
+        RankRow r;
+        r.uid = p.readUInt();
+        r.nickname = p.readString();
+        r.profession = p.readByte();
+        r.gender = p.readByte();
+        r.guildid = p.readUInt();
+        r.guildname = p.readString();
+        r.damage = p.readUInt();
+        r.rank = p.readUInt();
+        return r;
+    });
 }
 
 template <class Make, class Read> void encodeDecode(benchmark::State& state, PacketCode code, Make make, Read read) {
@@ -125,8 +164,16 @@ void BM_GuideFlagMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_GuideFlagMemcpy);
 
-Body ranking50() { return rankingBody(50); }
-Body ranking1000() { return rankingBody(1000); }
+const std::vector<RankRow>& rows50() {
+    static const std::vector<RankRow> rows = rankRows(50);
+    return rows;
+}
+const std::vector<RankRow>& rows1000() {
+    static const std::vector<RankRow> rows = rankRows(1000);
+    return rows;
+}
+Body ranking50() { return rankingBody(rows50()); }
+Body ranking1000() { return rankingBody(rows1000()); }
 
 void BM_Ranking50EncodeDecode(benchmark::State& state) {
     encodeDecode(state, SC_GVE_RANGE_FETCH_RESPONSE, ranking50, readRanking);
@@ -172,6 +219,21 @@ void BM_Ranking50Decode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
 }
 BENCHMARK(BM_Ranking50Decode);
+
+// The same decode into rows that keep their texts.
+void BM_Ranking50DecodeRows(benchmark::State& state) {
+    const std::vector<std::uint8_t> frame = encodeFrame(SC_GVE_RANGE_FETCH_RESPONSE, ranking50());
+    FrameDecoder d;
+    for (auto _ : state) {
+        d.feed(frame.data(), frame.size());
+        auto f = d.nextView();
+        native::Packet p(f->code, f->fields, f->size);
+        p.validate();
+        benchmark::DoNotOptimize(readRankRows(p));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
+}
+BENCHMARK(BM_Ranking50DecodeRows);
 
 } // namespace
 

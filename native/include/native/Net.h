@@ -9,11 +9,13 @@
 #include "protocol/PacketCodes.h"
 #include "protocol/Wire.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -70,16 +72,19 @@ public:
     std::uint64_t readULong() {
         return guarded([this] { return reader_.readULong(); });
     }
-    std::string readString() {
-        return guarded([this] { return reader_.readString(); });
+    std::string readString() { return std::string(readStringView()); }
+    // The next STRING field's text where it lies in the packet's bytes, for a reader that does not keep it.
+    std::string_view readStringView() {
+        return guarded([this] { return reader_.readStringView(); });
     }
     bool readBoolean() {
         return guarded([this] { return reader_.readBoolean(); });
     }
 
     // A counted list, the reading side of Body::addCount: a USHORT count, then that many records, each read by
-    // readRecord(packet). The list grows only as records arrive: a count from outside reserves nothing. A
-    // readRecord that returns nothing is called once per record and readList returns nothing.
+    // readRecord(packet). A count from outside is trusted only as far as the frame's bytes bear it out: after
+    // the first record, room is made for as many more as the rest of the frame could hold. A readRecord that
+    // returns nothing is called once per record and readList returns nothing.
     //   info.dropsList = p.readList([](native::Packet& p) { return gve::drops{p.readUInt(), p.readUInt()}; });
     template <class F> auto readList(F&& readRecord);
     // A counted list whose records are read field by field in the given order and kept under the given names.
@@ -118,7 +123,14 @@ template <class F> auto Packet::readList(F&& readRecord) {
         for (std::uint16_t i = 0; i < n; ++i) readRecord(*this);
     } else {
         std::vector<R> out;
-        for (std::uint16_t i = 0; i < n; ++i) out.push_back(readRecord(*this));
+        if (n == 0) return out;
+        const std::size_t before = remaining();
+        out.push_back(readRecord(*this));
+        // Room for as many more records like the first as the rest of the frame could hold, never more than
+        // the count: a lying count reserves no more than the bytes that came.
+        if (const std::size_t used = before - remaining(); n > 1 && used > 0)
+            out.reserve(1 + std::min<std::size_t>(n - 1u, remaining() / used));
+        for (std::uint16_t i = 1; i < n; ++i) out.push_back(readRecord(*this));
         return out;
     }
 }

@@ -2,6 +2,8 @@
 #include "protocol/Wire.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -130,7 +132,7 @@ Body::Body(std::initializer_list<Field> fields) {
 
 Body::Body(const Body& other) : size_(other.size_), count_(other.count_) {
     if (other.size_ > kInline) {
-        data_ = new std::uint8_t[other.size_];
+        data_ = allocate(other.size_);
         capacity_ = other.size_;
     }
     if (size_) std::memcpy(data_, other.data_, size_);
@@ -161,15 +163,27 @@ Body& Body::operator=(Body&& other) noexcept {
 }
 
 Body::~Body() {
-    if (!isInline()) delete[] data_;
+    if (!isInline()) std::free(data_);
+}
+
+std::uint8_t* Body::allocate(std::size_t n) {
+    auto* p = static_cast<std::uint8_t*>(std::malloc(n));
+    if (!p) throw std::bad_alloc();
+    return p;
 }
 
 void Body::reserveMore(std::size_t n) {
-    std::size_t cap = std::max(capacity_ * 2, size_ + n);
-    auto* grown = new std::uint8_t[cap];
-    if (size_) std::memcpy(grown, data_, size_);
-    if (!isInline()) delete[] data_;
-    data_ = grown;
+    const std::size_t cap = std::max(capacity_ * 2, size_ + n);
+    if (isInline()) {
+        std::uint8_t* grown = allocate(cap);
+        if (size_) std::memcpy(grown, inline_, size_);
+        data_ = grown;
+    } else {
+        // Grown in place where the heap allows, which for a large body is most of the time.
+        auto* grown = static_cast<std::uint8_t*>(std::realloc(data_, cap));
+        if (!grown) throw std::bad_alloc();
+        data_ = grown;
+    }
     capacity_ = cap;
 }
 
@@ -211,21 +225,23 @@ void appendField(std::vector<std::uint8_t>& out, const Value& v) {
 }
 
 void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& body) {
-    std::size_t length = kCodeSize + body.encodedSize();
+    const std::size_t length = kCodeSize + body.encodedSize();
     if (length > kMaxFrameSize)
         throw WireError("packet " + packetCodeName(code) + " of " + std::to_string(length) +
                         " bytes exceeds the frame limit");
-    std::size_t at = out.size();
-    out.resize(at + kLengthPrefixSize + length);
-    std::uint8_t* p = out.data() + at;
-    for (std::size_t i = kLengthPrefixSize; i-- > 0;) *p++ = static_cast<std::uint8_t>(length >> (8 * i));
-    *p++ = static_cast<std::uint8_t>(code >> 8);
-    *p++ = static_cast<std::uint8_t>(code);
-    if (body.encodedSize()) std::memcpy(p, body.encoded(), body.encodedSize());
+    std::uint8_t head[kFrameHeaderSize];
+    detail::putWord(head, static_cast<std::uint32_t>(length));
+    detail::putWord(head + kLengthPrefixSize, code);
+    // Copied in, not resized and then written: the bytes are written once.
+    if (out.capacity() - out.size() < kLengthPrefixSize + length)
+        out.reserve(std::max(out.size() + kLengthPrefixSize + length, 2 * out.capacity()));
+    out.insert(out.end(), head, head + kFrameHeaderSize);
+    out.insert(out.end(), body.encoded(), body.encoded() + body.encodedSize());
 }
 
 std::vector<std::uint8_t> encodeFrame(PacketCode code, const Body& body) {
     std::vector<std::uint8_t> out;
+    out.reserve(kFrameHeaderSize + body.encodedSize());
     appendFrame(out, code, body);
     return out;
 }
@@ -243,6 +259,14 @@ void FrameDecoder::feed(const std::uint8_t* data, std::size_t size) {
 std::optional<Frame> FrameDecoder::next() {
     auto v = nextView();
     if (!v) return std::nullopt;
+    if (v->fields - kFrameHeaderSize == buf_.data() && pos_ == buf_.size()) {
+        // The frame is the whole buffer: hand the buffer itself over, without its header.
+        buf_.erase(buf_.begin(), buf_.begin() + kFrameHeaderSize);
+        Frame f{v->code, std::move(buf_)};
+        buf_ = {};
+        pos_ = 0;
+        return f;
+    }
     return Frame{v->code, std::vector<std::uint8_t>(v->fields, v->fields + v->size)};
 }
 
@@ -275,25 +299,61 @@ void FrameDecoder::reset() {
     failed_ = false;
 }
 
+namespace {
+// Per type code, for the whole-frame check: the whole field's bytes (code and value, 2 to 9) of a plain
+// fixed-size type, or a mark with one of the two high bits set: BOOL and STRING have checks of their own, and
+// a code that names no type fails.
+constexpr std::uint8_t kFieldBool = 0x40;
+constexpr std::uint8_t kFieldString = 0x80;
+constexpr std::uint8_t kFieldUnknown = 0xC0;
+constexpr std::uint8_t kFieldMarks = 0xC0;
+constexpr std::array<std::uint8_t, 256> kFieldCheck = [] {
+    std::array<std::uint8_t, 256> t{};
+    t.fill(kFieldUnknown);
+    for (std::uint8_t code = 1; code <= 8; ++code) t[code] = static_cast<std::uint8_t>(1 + detail::kFixedSizes[code]);
+    t[static_cast<std::uint8_t>(WireType::STRING)] = kFieldString;
+    t[static_cast<std::uint8_t>(WireType::BOOL)] = kFieldBool;
+    return t;
+}();
+// Largest field of a fixed-size type: its code and eight value bytes.
+constexpr std::size_t kLargestFixedField = 9;
+} // namespace
+
 void validateFields(const std::uint8_t* data, std::size_t size) {
     // One quick pass over the type codes and lengths; at the first fault the checked reader steps over the
-    // same fields again, to name it.
+    // same fields again, to name it. While a whole fixed-size field and a STRING's length fit before the end,
+    // a plain field needs no bounds test of its own.
     const std::uint8_t* p = data;
     const std::uint8_t* const end = data + size;
-    while (p < end) {
-        const std::uint8_t code = *p;
+    const std::uint8_t* const roomy = size > kLargestFixedField ? end - kLargestFixedField : data;
+    for (;;) {
+        while (p < roomy) {
+            const std::uint8_t e = kFieldCheck[*p];
+            if (e & kFieldMarks) [[unlikely]] {
+                if (e != kFieldString) break;
+                const std::uint32_t len = detail::getWord<std::uint32_t>(p + 1);
+                if (len > static_cast<std::size_t>(end - p) - 1 - kStringLengthSize) break;
+                p += 1 + kStringLengthSize + len;
+                continue;
+            }
+            p += e;
+        }
+        // One field with every test: near the end, a BOOL, or a fault.
+        if (p >= end) break;
+        const std::uint8_t e = kFieldCheck[*p];
         const auto avail = static_cast<std::size_t>(end - p - 1);
-        if (code == static_cast<std::uint8_t>(WireType::STRING)) {
+        if (e == kFieldString) {
             if (avail < kStringLengthSize) break;
             const std::uint32_t len = detail::getWord<std::uint32_t>(p + 1);
             if (len > avail - kStringLengthSize) break;
             p += 1 + kStringLengthSize + len;
-            continue;
+        } else if (e == kFieldBool) {
+            if (avail < 1 || p[1] > 1) break;
+            p += 2;
+        } else {
+            if (e == kFieldUnknown || e > avail + 1) break;
+            p += e;
         }
-        const std::size_t n = fixedSize(static_cast<WireType>(code));
-        if (n == 0 || avail < n) break;
-        if (code == static_cast<std::uint8_t>(WireType::BOOL) && p[1] > 1) break;
-        p += 1 + n;
     }
     if (p == end) return;
     FieldReader r(data, size);
@@ -305,9 +365,27 @@ std::optional<WireType> FieldReader::peekType() const {
     return static_cast<WireType>(data_[pos_]);
 }
 
+std::size_t FieldReader::fieldIndex() const {
+    // Every field before the position passed the gate, so its layout can be trusted here.
+    std::size_t index = 0;
+    for (std::size_t at = 0; at < pos_; ++index) {
+        const auto t = static_cast<WireType>(data_[at]);
+        at += 1 + (t == WireType::STRING ? kStringLengthSize + detail::getWord<std::uint32_t>(data_ + at + 1)
+                                         : fixedSize(t));
+    }
+    return index;
+}
+
 void FieldReader::fail(const std::string& what) {
     failed_ = true;
-    throw WireError("field " + std::to_string(index_) + " (offset " + std::to_string(pos_) + "): " + what);
+    limit_ = 0;
+    throw WireError("field " + std::to_string(fieldIndex()) + " (offset " + std::to_string(pos_) + "): " + what);
+}
+
+FieldReader::Span FieldReader::checkedStep(WireType t) {
+    const Span f = gate(t, Access::READ);
+    pass(f);
+    return f;
 }
 
 void FieldReader::refuse(Fault fault, std::optional<WireType> expected, Access access) {

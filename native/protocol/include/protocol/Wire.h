@@ -238,6 +238,7 @@ private:
         return p;
     }
     void reserveMore(std::size_t n);
+    static std::uint8_t* allocate(std::size_t n);
     bool isInline() const { return data_ == inline_; }
 
     std::uint8_t* data_ = inline_;
@@ -307,12 +308,14 @@ private:
 void validateFields(const std::uint8_t* data, std::size_t size);
 
 // Reads fields in order, checking each one's type code against the read asked for. A failed read throws
-// WireError and leaves the reader failed: every later read throws as well. The reads of one type are inline:
-// one check of the bytes, then the value is taken where it lies.
+// WireError and leaves the reader failed: every later read throws as well. The typed reads are inline and
+// straight-line: one compare for the end (a failed reader has no bytes left to read), one for the type code
+// and one for the value's bytes, then the value is taken where it lies; anything else goes to the out-of-line
+// checked path, which names the fault.
 class FieldReader {
 public:
     FieldReader() = default;
-    FieldReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    FieldReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), limit_(size) {}
 
     // Points the reader at a copy of the same bytes, keeping its position and state.
     void rebind(const std::uint8_t* data) { data_ = data; }
@@ -320,23 +323,31 @@ public:
     const std::uint8_t* data() const { return data_; }
     std::size_t size() const { return size_; }
 
-    std::uint8_t readByte() { return data_[expect(WireType::BYTE)]; }
-    std::int8_t readSByte() { return static_cast<std::int8_t>(data_[expect(WireType::SBYTE)]); }
-    std::int16_t readShort() { return static_cast<std::int16_t>(fixed(WireType::SHORT)); }
-    std::uint16_t readUShort() { return static_cast<std::uint16_t>(fixed(WireType::USHORT)); }
-    std::int32_t readInt() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(fixed(WireType::INT))); }
-    std::uint32_t readUInt() { return static_cast<std::uint32_t>(fixed(WireType::UINT)); }
-    std::int64_t readLong() { return static_cast<std::int64_t>(fixed(WireType::LONG)); }
-    std::uint64_t readULong() { return fixed(WireType::ULONG); }
+    std::uint8_t readByte() { return data_[at(WireType::BYTE)]; }
+    std::int8_t readSByte() { return static_cast<std::int8_t>(data_[at(WireType::SBYTE)]); }
+    std::int16_t readShort() { return static_cast<std::int16_t>(word<std::uint16_t>(WireType::SHORT)); }
+    std::uint16_t readUShort() { return word<std::uint16_t>(WireType::USHORT); }
+    std::int32_t readInt() { return static_cast<std::int32_t>(word<std::uint32_t>(WireType::INT)); }
+    std::uint32_t readUInt() { return word<std::uint32_t>(WireType::UINT); }
+    std::int64_t readLong() { return static_cast<std::int64_t>(word<std::uint64_t>(WireType::LONG)); }
+    std::uint64_t readULong() { return word<std::uint64_t>(WireType::ULONG); }
     std::string readString() { return std::string(readStringView()); }
     // The text of the next STRING field, in place: valid as long as the bytes are.
     std::string_view readStringView() {
-        const Span f = gate(WireType::STRING, Access::READ);
-        pass(f);
+        const std::size_t p = pos_;
+        if (p < limit_ && data_[p] == static_cast<std::uint8_t>(WireType::STRING) && size_ - p > kStringLengthSize)
+            [[likely]] {
+            const std::size_t len = detail::getWord<std::uint32_t>(data_ + p + 1);
+            if (len <= size_ - p - 1 - kStringLengthSize) [[likely]] {
+                pos_ = p + 1 + kStringLengthSize + len;
+                return {reinterpret_cast<const char*>(data_ + p + 1 + kStringLengthSize), len};
+            }
+        }
+        const Span f = checkedStep(WireType::STRING);
         return {reinterpret_cast<const char*>(data_ + f.value + kStringLengthSize),
                 f.end - f.value - kStringLengthSize};
     }
-    bool readBoolean() { return data_[expect(WireType::BOOL)] == 1; }
+    bool readBoolean() { return data_[at(WireType::BOOL)] == 1; }
     // The next field, which must be of the given type.
     Value read(WireType type);
     // The next field, whatever its type.
@@ -346,8 +357,8 @@ public:
 
     bool atEnd() const { return pos_ >= size_; }
     std::size_t remaining() const { return size_ - pos_; }
-    // Index of the next field (0-based).
-    std::size_t fieldIndex() const { return index_; }
+    // Index of the next field (0-based), counted over the fields read so far.
+    std::size_t fieldIndex() const;
     bool failed() const { return failed_; }
     // Type of the next field, if any.
     std::optional<WireType> peekType() const;
@@ -382,7 +393,7 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] void refuse(Fault fault, std::optional<WireType> expected, Access access);
     // The one check every read and skip passes: the reader has not failed, a field is left, its type code is
     // known (and the expected one, when given), its value lies within the bytes and a BOOL is 0 or 1. Does not
-    // move the reader. Kept small and free of message building, so that every read inlines it.
+    // move the reader.
     [[gnu::always_inline]] Span gate(std::optional<WireType> expected, Access access) {
         if (failed_) [[unlikely]]
             refuse(Fault::AFTER_FAILURE, expected, access);
@@ -413,24 +424,29 @@ private:
         return span;
     }
     // Steps over the field the gate passed.
-    void pass(const Span& span) {
-        pos_ = span.end;
-        ++index_;
-    }
+    void pass(const Span& span) { pos_ = span.end; }
+    // The whole gate and the step, out of line: where a typed read's quick test did not pass.
+    [[gnu::noinline]] Span checkedStep(WireType t);
     Value readField(std::optional<WireType> expected);
-    // Position of the value of the next field, which must be of type t; fails otherwise.
-    std::size_t expect(WireType t) {
-        const Span f = gate(t, Access::READ);
-        pass(f);
-        return f.value;
+    // Position of the value of the next field, which must be of the fixed-size type t; steps over it.
+    [[gnu::always_inline]] std::size_t at(WireType t) {
+        const std::size_t p = pos_;
+        const std::size_t n = fixedSize(t);
+        if (p < limit_ && data_[p] == static_cast<std::uint8_t>(t) && n < size_ - p &&
+            (t != WireType::BOOL || data_[p + 1] <= 1)) [[likely]] {
+            pos_ = p + 1 + n;
+            return p + 1;
+        }
+        return checkedStep(t).value;
     }
     // The value of the next field, of the fixed-size type t, as its unsigned bits.
-    std::uint64_t fixed(WireType t) { return detail::getBE(data_ + expect(t), fixedSize(t)); }
+    template <class U> U word(WireType t) { return detail::getWord<U>(data_ + at(t)); }
 
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
-    std::size_t index_ = 0;
+    // size_ while the reader is sound, 0 once it failed: the typed reads' one test for both.
+    std::size_t limit_ = 0;
     bool failed_ = false;
 };
 
