@@ -175,6 +175,7 @@ TEST(WireFormat, MalformedFieldsAreNamed) {
         {"STRING past the end", {0x09, 0x00, 0x00, 0x00, 0x05, 'a', 'b'}, "runs past the end"},
         {"BOOL of 2", {0x0A, 0x02}, "BOOL neither 0 nor 1"},
         {"good field then junk", {0x01, 0x05, 0x63}, "field 1 (offset 2)"},
+        {"good text then a cut UINT", {0x09, 0x00, 0x00, 0x00, 0x02, 'a', 'b', 0x06, 0x00}, "field 1 (offset 7)"},
     };
     for (const auto& c : cases) {
         try {
@@ -259,6 +260,27 @@ TEST(WireFormat, WrongTypeOrPastTheEndReadThrowsAndStaysFailed) {
     }
 }
 
+// A text read in place points into the packet's bytes; a wrong-type or past-the-end read of one fails like
+// any read, naming the field by its index counted over the texts before it.
+TEST(WireFormat, TextReadInPlace) {
+    const std::vector<std::uint8_t> f = fieldsOf({{WireType::STRING, "guild"}, {WireType::UINT, 9}});
+    native::Packet p(SC_GUILD_INFO, f.data(), f.size());
+    const std::string_view name = p.readStringView();
+    EXPECT_EQ(name, "guild");
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(name.data()), f.data() + 5);
+    try {
+        p.readStringView();
+        ADD_FAILURE() << "UINT read as a text";
+    } catch (const native::PacketError& e) {
+        EXPECT_NE(std::string(e.what()).find("field 1 (offset 10): holds UINT, read as STRING"), std::string::npos)
+            << e.what();
+    }
+    native::Packet q(SC_GUILD_INFO, f.data(), f.size());
+    q.readString();
+    q.readUInt();
+    EXPECT_THROW(q.readStringView(), native::PacketError);
+}
+
 TEST(WireFormat, CopiedOrMovedPacketReadsItsOwnBytes) {
     const std::vector<std::uint8_t> f =
         fieldsOf({{WireType::USHORT, 3}, {WireType::STRING, "guild"}, {WireType::BOOL, true}});
@@ -336,6 +358,16 @@ TEST(WireFormat, ReadListMirrorsAddCount) {
     p.readList([&sum](native::Packet& p) { sum += p.readByte(); });
     EXPECT_EQ(sum, 6);
     EXPECT_TRUE(p.atEnd());
+
+    // A true count is sized once, from the first record and the bytes after it.
+    Body exact;
+    exact.addCount(40);
+    for (std::uint32_t i = 0; i < 40; ++i) exact.add(WireType::UINT, i);
+    native::Packet e(SC_GUILD_INFO, fieldsOf(exact));
+    auto ids = e.readList([](native::Packet& p) { return p.readUInt(); });
+    EXPECT_EQ(ids.size(), 40u);
+    EXPECT_EQ(ids.capacity(), 40u);
+    EXPECT_EQ(ids.back(), 39u);
 
     Body lying;
     lying.addCount(65535).add(WireType::UINT, 1).add(WireType::UINT, 2);
