@@ -206,33 +206,24 @@ void BM_Ranking1000Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Ranking1000Memcpy);
 
 // Decode alone, as a connection does it: its decoder fed the frame, split, checked whole and read.
-void BM_Ranking50Decode(benchmark::State& state) {
-    const std::vector<std::uint8_t> frame = encodeFrame(SC_GVE_RANGE_FETCH_RESPONSE, ranking50());
+template <class Read> void decodeOf(benchmark::State& state, const Body& body, Read read) {
+    const std::vector<std::uint8_t> frame = encodeFrame(SC_GVE_RANGE_FETCH_RESPONSE, body);
     FrameDecoder d;
     for (auto _ : state) {
         d.feed(frame.data(), frame.size());
         auto f = d.nextView();
         native::Packet p(f->code, f->fields, f->size);
         p.validate();
-        benchmark::DoNotOptimize(readRanking(p));
+        benchmark::DoNotOptimize(read(p));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
 }
+
+void BM_Ranking50Decode(benchmark::State& state) { decodeOf(state, ranking50(), readRanking); }
 BENCHMARK(BM_Ranking50Decode);
 
 // The same decode into rows that keep their texts.
-void BM_Ranking50DecodeRows(benchmark::State& state) {
-    const std::vector<std::uint8_t> frame = encodeFrame(SC_GVE_RANGE_FETCH_RESPONSE, ranking50());
-    FrameDecoder d;
-    for (auto _ : state) {
-        d.feed(frame.data(), frame.size());
-        auto f = d.nextView();
-        native::Packet p(f->code, f->fields, f->size);
-        p.validate();
-        benchmark::DoNotOptimize(readRankRows(p));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame.size()));
-}
+void BM_Ranking50DecodeRows(benchmark::State& state) { decodeOf(state, ranking50(), readRankRows); }
 BENCHMARK(BM_Ranking50DecodeRows);
 
 } // namespace
