@@ -1,6 +1,7 @@
 // The template cache's full start (database open, dialogue file, text table and the four templates turned into
 // records) on a realistic database, against a bare loop that selects the same four rows and parses them with
-// TinyXML-2. The ratio of the two, measured in the same run, is printed at the end.
+// TinyXML-2, and against the same loop reading every attribute value once. The ratios, measured in the same
+// run, are printed at the end.
 #include "dal/TemplateDbBuilder.h"
 #include "dal/TemplateLoader.h"
 
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,8 +159,22 @@ void BM_TemplateStart(benchmark::State& state) {
 }
 BENCHMARK(BM_TemplateStart)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Open, select the four rows by name with a bound parameter, parse each with TinyXML-2, close.
-void bareSelectAndParse(const std::string& path) {
+// Every element's attribute values read once (the least any reader of the parsed rows does): the sum of their
+// lengths.
+size_t readEveryValue(const tinyxml2::XMLElement* e) {
+    size_t n = 0;
+    for (; e; e = e->NextSiblingElement()) {
+        for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+            n += std::strlen(a->Value());
+        }
+        n += readEveryValue(e->FirstChildElement());
+    }
+    return n;
+}
+
+// Open, select the four rows by name with a bound parameter, parse each with TinyXML-2 (and, when `read`, read
+// every attribute value once), close.
+void bareSelectAndParse(const std::string& path, bool read = false) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* stmt = nullptr;
@@ -173,6 +189,9 @@ void bareSelectAndParse(const std::string& path) {
                 std::abort();
             }
             benchmark::DoNotOptimize(doc.RootElement());
+            if (read) {
+                benchmark::DoNotOptimize(readEveryValue(doc.RootElement()));
+            }
         }
         sqlite3_reset(stmt);
     }
@@ -186,16 +205,24 @@ void BM_BareSelectAndParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSelectAndParse)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// The two alternated one call at a time, so that other load on the machine hits both alike; gives the ratio of
-// the medians.
-double interleavedRatio(int rounds, double& startUs, double& bareUs) {
+double g_read = 0;
+
+void BM_BareSelectParseAndRead(benchmark::State& state) {
+    const std::string path = setup().dbPath;
+    timed(state, g_read, [&] { bareSelectAndParse(path, true); });
+}
+BENCHMARK(BM_BareSelectParseAndRead)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The start and a bare loop (reading every value when `read`) alternated one call at a time, so that other load
+// on the machine hits both alike; gives the ratio of the medians.
+double interleavedRatio(int rounds, bool read, double& startUs, double& bareUs) {
     const std::string path = setup().dbPath;
     std::vector<double> a, b;
     for (int i = 0; i < rounds; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         TemplateLoader::onInit();
         auto t1 = std::chrono::steady_clock::now();
-        bareSelectAndParse(path);
+        bareSelectAndParse(path, read);
         auto t2 = std::chrono::steady_clock::now();
         a.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
@@ -217,13 +244,22 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     double startUs = 0, bareUs = 0;
-    const double ratio = interleavedRatio(101, startUs, bareUs);
+    const double ratio = interleavedRatio(101, false, startUs, bareUs);
     std::printf("ratio template start / bare select+parse, alternated, median of 101: %.2f (%.0f us vs %.0f us)\n",
                 ratio, startUs, bareUs);
+    const double readRatio = interleavedRatio(101, true, startUs, bareUs);
+    std::printf("ratio template start / bare select+parse+read of every value, alternated, median of 101: %.2f (%.0f "
+                "us vs %.0f us)\n",
+                readRatio, startUs, bareUs);
     if (g_start > 0 && g_bare > 0) {
         std::printf("ratio template start (%d items, %d raids x %d monsters) / bare select+parse of the four rows: "
                     "%.2f (best of 5: %.0f us vs %.0f us)\n",
                     kEquips + kProps, kRaids, kMonstersPerRaid, g_start / g_bare, g_start, g_bare);
+    }
+    if (g_start > 0 && g_read > 0) {
+        std::printf(
+            "ratio template start / bare select+parse+read of every value: %.2f (best of 5: %.0f us vs %.0f us)\n",
+            g_start / g_read, g_start, g_read);
     }
     return 0;
 }
