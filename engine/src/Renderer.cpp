@@ -166,6 +166,17 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
         s.v = v0 + ib * s.x0;
         s.du = ia;
         s.dv = ib;
+#if defined(__SSE2__)
+        // The rows of a quad lie a frame row apart, too far for the hardware to guess: the pixels two rows on
+        // (about this row's extent) are fetched while this one is drawn.
+        if (j + 2 < rowHi) {
+            const uint8_t* next = s.row - 2 * stride;
+            const uint8_t* first = next + size_t(std::max(s.x0 - 16, colLo)) * 4;
+            const uint8_t* last = next + size_t(std::min(s.x1 + 16, colHi)) * 4;
+            for (const uint8_t* p = first; p < last; p += 64)
+                _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+        }
+#endif
         fn(s);
     }
     return true;
@@ -248,8 +259,68 @@ inline __m128i blend2(__m128i s, __m128i d) {
 }
 #endif
 
+#if defined(ENGINE_AVX2)
+bool hasAvx2();
+
+// blend2 over sixteen 16-bit lanes (four pixels).
+__attribute__((target("avx2"))) inline __m256i blendLanes(__m256i s, __m256i d) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    const __m256i x =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Eight pixels of blendAlphaRow: all clear left as they are, all opaque copied, else each blended (the
+// same bytes whichever way a pixel goes).
+__attribute__((target("avx2"))) inline void blend8(uint8_t* d, __m256i sv) {
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    if (_mm256_testz_si256(sv, alphaMask)) return;
+    __m256i* p = reinterpret_cast<__m256i*>(d);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alphaMask), alphaMask)) == -1) {
+        _mm256_storeu_si256(p, sv);
+        return;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i dv = _mm256_loadu_si256(p);
+    _mm256_storeu_si256(
+        p, _mm256_packus_epi16(blendLanes(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero)),
+                               blendLanes(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero))));
+}
+
+__attribute__((target("avx2"))) int blendAlphaAvx2(uint8_t* d, const uint8_t* s, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        blend8(d + size_t(i) * 4, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + size_t(i) * 4)));
+    return i;
+}
+
+// mul255 of sixteen 16-bit lanes by the tint's.
+__attribute__((target("avx2"))) inline __m256i tintLanes(__m256i s16, __m256i t) {
+    const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s16, t), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// tintRow and blendAlphaRow in one pass, eight pixels at a time.
+__attribute__((target("avx2"))) int tintBlendAlphaAvx2(uint8_t* d, const uint8_t* s, int n, const uint8_t tint[4]) {
+    const __m256i zero = _mm256_setzero_si256();
+    const short t0 = tint[0], t1 = tint[1], t2 = tint[2], t3 = tint[3];
+    const __m256i t = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + size_t(i) * 4));
+        blend8(d + size_t(i) * 4, _mm256_packus_epi16(tintLanes(_mm256_unpacklo_epi8(sv, zero), t),
+                                                      tintLanes(_mm256_unpackhi_epi8(sv, zero), t)));
+    }
+    return i;
+}
+#endif
+
 void blendAlphaRow(uint8_t* d, const uint8_t* s, int n) {
     int i = 0;
+#if defined(ENGINE_AVX2)
+    if (hasAvx2()) i = blendAlphaAvx2(d, s, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
@@ -375,6 +446,20 @@ void tintRow(uint8_t* out, const uint8_t* s, int n, const uint8_t tint[4]) {
         for (int k = 0; k < 4; ++k) out[size_t(i) * 4 + k] = uint8_t(mul255(s[size_t(i) * 4 + k], tint[k]));
 }
 
+// blendAlphaRow over the tinted texels (tintRow's bytes), without storing them where AVX2 serves.
+void tintBlendAlphaRow(uint8_t* d, const uint8_t* s, int n, const uint8_t tint[4]) {
+    int i = 0;
+#if defined(ENGINE_AVX2)
+    if (hasAvx2()) i = tintBlendAlphaAvx2(d, s, n, tint);
+#endif
+    alignas(16) uint8_t tinted[16 * 4];
+    for (; i < n; i += 16) {
+        const int m = std::min(16, n - i);
+        tintRow(tinted, s + size_t(i) * 4, m, tint);
+        blendAlphaRow(d + size_t(i) * 4, tinted, m);
+    }
+}
+
 template <BlendKind K> void blendRow(uint8_t* d, const uint8_t* s, int n, const BlendFunc& blend) {
     if constexpr (K == BlendKind::Alpha) {
         blendAlphaRow(d, s, n);
@@ -437,14 +522,74 @@ void alphaRowByRuns(uint8_t* d, const uint8_t* texRow, const PixelRuns& pr, int 
                 const uint8_t* src = buf;
                 if (step > 0) src = texRow + size_t(a + done) * 4;
                 else reverseRow(buf, texRow + size_t(b - 1 - done) * 4, m);
-                if constexpr (Tinted) {
-                    tintRow(buf, src, m, tint);
-                    src = buf;
-                }
-                blendAlphaRow(out + size_t(done) * 4, src, m);
+                if constexpr (Tinted) tintBlendAlphaRow(out + size_t(done) * 4, src, m, tint);
+                else blendAlphaRow(out + size_t(done) * 4, src, m);
             }
             break;
         }
+    }
+}
+
+// Texels of n pixels stepping from (fx, fy) by (dfx, dfy) in fixed point, each clamped to the quad's texel
+// bounds. Where the first and the last texel lie inside the bounds every one between does (the steps are
+// linear), so the clamps go; with AVX2, eight texels are then fetched at a time by one gather.
+#if defined(ENGINE_AVX2)
+__attribute__((target("avx2"))) int gatherAvx2(uint8_t* out, const uint8_t* tex, int width, int64_t fx, int64_t fy,
+                                               int64_t dfx, int64_t dfy, int n) {
+    // Lanes hold pixels (0, 1, 4, 5) and (2, 3, 6, 7): the high halves (the texel indices) of the two then
+    // interleave into pixels 0..7 in order.
+    __m256i x0 = _mm256_setr_epi64x(fx, fx + dfx, fx + 4 * dfx, fx + 5 * dfx);
+    __m256i x1 = _mm256_setr_epi64x(fx + 2 * dfx, fx + 3 * dfx, fx + 6 * dfx, fx + 7 * dfx);
+    __m256i y0 = _mm256_setr_epi64x(fy, fy + dfy, fy + 4 * dfy, fy + 5 * dfy);
+    __m256i y1 = _mm256_setr_epi64x(fy + 2 * dfy, fy + 3 * dfy, fy + 6 * dfy, fy + 7 * dfy);
+    const __m256i stepX = _mm256_set1_epi64x(8 * dfx), stepY = _mm256_set1_epi64x(8 * dfy);
+    const __m256i w = _mm256_set1_epi32(width);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i ix = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(x0), _mm256_castsi256_ps(x1), _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256i iy = _mm256_castps_si256(
+            _mm256_shuffle_ps(_mm256_castsi256_ps(y0), _mm256_castsi256_ps(y1), _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(iy, w), ix);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + size_t(i) * 4),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(tex), at, 4));
+        x0 = _mm256_add_epi64(x0, stepX);
+        x1 = _mm256_add_epi64(x1, stepX);
+        y0 = _mm256_add_epi64(y0, stepY);
+        y1 = _mm256_add_epi64(y1, stepY);
+    }
+    return i;
+}
+#endif
+
+void sampleTexels(uint8_t* out, const uint8_t* tex, size_t tstride, const TexBounds& tb, int64_t fx, int64_t fy,
+                  int64_t dfx, int64_t dfy, int n) {
+    // Steps this small keep every position of the run far from overflow.
+    constexpr int64_t kSmall = int64_t(1) << 44;
+    const bool small = dfx > -kSmall && dfx < kSmall && dfy > -kSmall && dfy < kSmall && fx > -kSmall && fx < kSmall &&
+                       fy > -kSmall && fy < kSmall;
+    if (small && n > 0) {
+        const int64_t lastX = fx + dfx * (n - 1), lastY = fy + dfy * (n - 1);
+        const int ax = int(fx >> kFrac), bx = int(lastX >> kFrac), ay = int(fy >> kFrac), by = int(lastY >> kFrac);
+        if (std::min(ax, bx) >= tb.x0 && std::max(ax, bx) <= tb.x1 && std::min(ay, by) >= tb.y0 &&
+            std::max(ay, by) <= tb.y1) {
+            int i = 0;
+#if defined(ENGINE_AVX2)
+            const int width = int(tstride / 4);
+            if (hasAvx2() && int64_t(tb.y1) * width + tb.x1 < (int64_t(1) << 31))
+                i = gatherAvx2(out, tex, width, fx, fy, dfx, dfy, n);
+#endif
+            fx += dfx * i;
+            fy += dfy * i;
+            for (; i < n; ++i, fx += dfx, fy += dfy)
+                std::memcpy(out + size_t(i) * 4, tex + size_t(fy >> kFrac) * tstride + size_t(fx >> kFrac) * 4, 4);
+            return;
+        }
+    }
+    for (int i = 0; i < n; ++i, fx += dfx, fy += dfy) {
+        const int ix = clampi(int(fx >> kFrac), tb.x0, tb.x1);
+        const int iy = clampi(int(fy >> kFrac), tb.y0, tb.y1);
+        std::memcpy(out + size_t(i) * 4, tex + size_t(iy) * tstride + size_t(ix) * 4, 4);
     }
 }
 
@@ -492,11 +637,13 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
             } else if (run) {
                 reverseRow(buf, run - size_t(done) * 4, m);
             } else {
-                for (int i = 0; i < m; ++i, fx += dfx, fy += dfy) {
-                    int ix = clampi(int(fx >> kFrac), tb.x0, tb.x1);
-                    int iy = clampi(int(fy >> kFrac), tb.y0, tb.y1);
-                    std::memcpy(buf + size_t(i) * 4, tex + size_t(iy) * tstride + size_t(ix) * 4, 4);
-                }
+                sampleTexels(buf, tex, tstride, tb, fx, fy, dfx, dfy, m);
+                fx += dfx * m;
+                fy += dfy * m;
+            }
+            if constexpr (Tinted && K == BlendKind::Alpha) {
+                tintBlendAlphaRow(d + size_t(done) * 4, src, m, tint);
+                continue;
             }
             if constexpr (Tinted) {
                 tintRow(buf, src, m, tint);

@@ -1,0 +1,161 @@
+// The renderer's bytes for a frame of many varied quads (rotated, sheared, mirrored, scaled up and down,
+// flipped, sheet-rotated, tinted, every blend kind, custom programs, clipped, partly off the target) are
+// pinned by a digest: any change to sampling, span set-up or blending shows here, however small.
+#include "engine/Image.h"
+#include "engine/Renderer.h"
+#include "engine/ShaderProgram.h"
+#include "engine/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct Random {
+    uint32_t seed;
+    uint32_t next() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    }
+    int below(int n) { return int(next() % uint32_t(n)); }
+    float real(float lo, float hi) { return lo + (hi - lo) * float(next() & 0xFFFF) / 65535.f; }
+    uint8_t byte() { return uint8_t(next()); }
+};
+
+uint64_t digest(const Image& img) {
+    uint64_t h = 1469598103934665603ull;
+    const uint8_t* p = img.data();
+    for (size_t i = 0; i < img.byteSize(); ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// Texels: clear, opaque and translucent mixed (some rows flat), and a soft-edged disc.
+std::shared_ptr<Texture2D> mixedTexture(Random& rnd) {
+    Image img(37, 29);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const int k = (x * 7 + y * 3) % 11;
+            const uint8_t a = k < 3 ? 0 : k < 7 ? 255 : rnd.byte();
+            img.setPixel(x, y, y % 9 == 4 ? Color4B{10, 20, 30, 90} : Color4B{rnd.byte(), rnd.byte(), rnd.byte(), a});
+        }
+    return std::make_shared<Texture2D>(std::move(img));
+}
+
+std::shared_ptr<Texture2D> discTexture() {
+    Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = float(x) - 31.5f, dy = float(y) - 31.5f, d = std::sqrt(dx * dx + dy * dy);
+            const uint8_t a = d < 28 ? 255 : d < 32 ? uint8_t((32 - d) * 64) : 0;
+            img.setPixel(x, y, {uint8_t(200 - x), uint8_t(3 * y), 90, a});
+        }
+    return std::make_shared<Texture2D>(std::move(img));
+}
+
+Color4F inverted(const FragmentInput& in) {
+    return {1.f - in.texel.r * in.vertexColor.r, 1.f - in.texel.g * in.vertexColor.g, in.texel.b * in.vertexColor.b,
+            in.texel.a * in.vertexColor.a};
+}
+
+// Draws the frame: `rounds` of quads of every kind over a background of random bytes.
+Image drawFrame() {
+    Random rnd{20261228u};
+    const auto mixed = mixedTexture(rnd), disc = discTexture();
+    const auto perPixel = std::make_shared<ShaderProgram>("frame_bytes_pixel", "", "", inverted);
+    const auto spans = std::make_shared<ShaderProgram>("frame_bytes_span", "", "", inverted, [](const FragmentSpan& s) {
+        constexpr float k = 1.f / 255.f;
+        for (int i = 0; i < s.count; ++i) {
+            FragmentInput in;
+            in.vertexColor = s.vertexColor;
+            const uint8_t* t = s.texels + size_t(i) * 4;
+            in.texel = {t[0] * k, t[1] * k, t[2] * k, t[3] * k};
+            const Color4F c = inverted(in);
+            uint8_t* o = s.out + size_t(i) * 4;
+            o[0] = fragmentByte(c.r);
+            o[1] = fragmentByte(c.g);
+            o[2] = fragmentByte(c.b);
+            o[3] = fragmentByte(c.a);
+        }
+    });
+    Renderer r;
+    r.resize(211, 157);
+    Image& fb = r.frameBuffer();
+    for (int y = 0; y < fb.height(); ++y)
+        for (int x = 0; x < fb.width(); ++x) fb.setPixel(x, y, {rnd.byte(), rnd.byte(), rnd.byte(), rnd.byte()});
+    const BlendFunc blends[] = {BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                BlendFunc::DISABLE,
+                                BlendFunc::ALPHA_PREMULTIPLIED,
+                                {BlendFactor::DST_COLOR, BlendFactor::ONE_MINUS_SRC_ALPHA}};
+    // Rotations as cosine and sine (no library trigonometry, so the digest depends on IEEE arithmetic alone).
+    const float half = std::sqrt(0.5f);
+    const float turns[][2] = {{1.f, 0.f}, {0.f, 1.f}, {-1.f, 0.f}, {0.f, -1.f}, {half, half}, {0.8f, -0.6f}};
+    for (int i = 0; i < 400; ++i) {
+        const bool useDisc = rnd.below(2) == 0;
+        const Texture2D& tex = useDisc ? *disc : *mixed;
+        Renderer::TexturedQuad q;
+        q.texture = &tex;
+        q.rotated = !useDisc && rnd.below(4) == 0;
+        const float tw = float(tex.width()), th = float(tex.height());
+        const float rw = q.rotated ? th : tw, rh = q.rotated ? tw : th; // the stored rectangle's extent
+        const float x0 = float(rnd.below(int(rw) / 3)), y0 = float(rnd.below(int(rh) / 3));
+        const float sw = rw - x0 - float(rnd.below(int(rw) / 3)), sh = rh - y0 - float(rnd.below(int(rh) / 3));
+        // texRect keeps the upright extent; a rotated frame stores it turned.
+        q.texRect = q.rotated ? Rect(x0, y0, sh, sw) : Rect(x0, y0, sw, sh);
+        q.size = q.rotated ? Size(sh, sw) : Size(sw, sh);
+        q.flipX = rnd.below(2) == 0;
+        q.flipY = rnd.below(4) == 0;
+        const int shape = rnd.below(6);
+        float c, s;
+        if (shape < 4) {
+            const auto& t = turns[rnd.below(6)];
+            c = t[0], s = t[1];
+        } else {
+            c = rnd.real(-1.f, 1.f);
+            s = std::sqrt(1.f - c * c) * (rnd.below(2) ? 1.f : -1.f);
+        }
+        float sx = 1.f, sy = 1.f, shear = 0.f;
+        switch (shape) {
+        case 0: break;
+        case 1: sx = sy = float(1 + rnd.below(3)) * 0.5f; break;
+        case 2: sx = rnd.real(0.3f, 3.f), sy = rnd.real(0.3f, 3.f); break;
+        case 3: sx = -1.f; break; // mirrored
+        case 4: sx = sy = rnd.real(0.5f, 1.6f); break;
+        default: sx = rnd.real(0.05f, 6.f), sy = rnd.real(0.05f, 6.f), shear = rnd.real(-0.7f, 0.7f);
+        }
+        const float tx = rnd.real(-40.f, 230.f), ty = rnd.real(-40.f, 180.f);
+        const bool whole = rnd.below(3) == 0;
+        q.toTarget = {
+            c * sx, -s * sx, s * sy + shear, c * sy, whole ? std::round(tx) : tx, whole ? std::round(ty) : ty};
+        q.color = rnd.below(3) == 0 ? Color4B{255, 255, 255, 255}
+                                    : Color4B{rnd.byte(), rnd.byte(), rnd.byte(), uint8_t(rnd.below(256))};
+        q.blend = rnd.below(3) == 0 ? blends[rnd.below(4)] : blends[0];
+        const int program = rnd.below(8);
+        q.program = program == 0 ? perPixel.get() : program == 1 ? spans.get() : nullptr;
+        const bool clip = rnd.below(4) == 0;
+        if (clip)
+            r.pushClipRect(Rect(rnd.real(0.f, 120.f), rnd.real(0.f, 90.f), rnd.real(5.f, 120.f), rnd.real(5.f, 90.f)));
+        r.drawTexturedQuad(q);
+        // The same quad drawn twice more: kept shaded texels and row runs serve later draws.
+        if (i % 5 == 0) r.drawTexturedQuad(q);
+        if (rnd.below(5) == 0)
+            r.drawColorQuad(q.toTarget, Size(rnd.real(1.f, 40.f), rnd.real(1.f, 40.f)),
+                            {rnd.byte(), rnd.byte(), rnd.byte(), rnd.byte()}, q.blend);
+        if (clip) r.popClipRect();
+    }
+    return fb;
+}
+
+} // namespace
+
+TEST(RenderFrameBytes, AFrameOfVariedQuadsKeepsItsBytes) {
+    const Image frame = drawFrame();
+    EXPECT_EQ(digest(frame), digest(drawFrame())); // deterministic within the process
+    const uint64_t want = 0xa19c2becdd6c9757ull;
+    EXPECT_EQ(digest(frame), want) << std::hex << "digest 0x" << digest(frame);
+}
