@@ -161,9 +161,10 @@ void NativeGame::checkQuestGoals() {
             m.payload = native::BridgeValue(q.id);
             s.queue.push(std::move(m));
         } else {
-            // Shown before, but its screen went: show it again on this one.
+            // Shown before on a screen since left (or about to be, its replacement waiting for the next
+            // frame): show it again on this one.
             auto it = s.noticeNodes.find(q.id);
-            if (it != s.noticeNodes.end() && !it->second->isRunning()) showQuestNotice(q.id);
+            if (it != s.noticeNodes.end() && it->second->getParent() != s.scene.get()) showQuestNotice(q.id);
         }
     }
 }

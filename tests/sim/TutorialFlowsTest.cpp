@@ -167,6 +167,14 @@ TEST_F(Flows, AQuestNoticeWaitsForItsHandInStepAndAFreeQueue) {
     director->stepFrame();
     EXPECT_EQ(game.screen(), sim::Screen::MAIN_CITY);
     EXPECT_TRUE(game.questNotice());
+
+    // The city rebuilt with the notice up, the new screen shown on the next frame: the notice is on it, and
+    // its hand-in works there.
+    game.reloadScreen();
+    director->stepFrame();
+    ASSERT_TRUE(game.questNotice());
+    tap(named("SIM_QUEST_NOTICE_OK"));
+    EXPECT_FALSE(game.questHeld(1003));
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 

@@ -24,6 +24,12 @@ constexpr int MONSTER_FIRST = 4000, MONSTER_RESCUE = 4001, MONSTER_THIRD = 4002,
 constexpr float MONSTER_LABEL_SIZE = 22;
 constexpr float BAG_ARROW_UP = 150, BAG_RING_GROW = 15;
 
+// The pick-up whose timer is running, if any: its timers belong to no runner.
+std::weak_ptr<bool>& pendingPickUp() {
+    static std::weak_ptr<bool> token;
+    return token;
+}
+
 std::optional<int> weaponOf(uint8_t profession) {
     switch (static_cast<protocol::ProfessionType>(profession)) {
     case protocol::ProfessionType::WARRIOR: return 11401;
@@ -167,11 +173,20 @@ void MapNovice::noviceFun8() {
     g_CppFun(F::MAP_SET_CLICK_ENABLED, false);
     g_CppFun(F::MAP_MENU_CHANGE_STATE, 0);
     forced::noteMark("MapNovice", "noviceFun8", "the hero walks to the weapon (942, 462)");
+    // One pick-up at a time: a check during the walk (a runner of a map entered again, an extra resume) walks
+    // again but starts no second pick-up, whose pause and resume would make the bag-button step be drawn
+    // again after the bag had opened, over it.
+    if (!pendingPickUp().expired()) return;
+    // The timer holds the token, so a pick-up counts as pending exactly while its timer lives.
+    auto token = std::make_shared<bool>(true);
+    pendingPickUp() = token;
     // Not tied to the runner: the pick-up completes its step even when the map is left meanwhile.
-    engine::Director::getInstance()->getScheduler().scheduleOnce([](float) { endMove(); }, nullptr, PICKUP_SECONDS);
+    engine::Director::getInstance()->getScheduler().scheduleOnce([token](float) { endMove(); }, nullptr,
+                                                                 PICKUP_SECONDS);
 }
 
 void MapNovice::endMove() {
+    pendingPickUp().reset();
     if (auto item = weaponOf(Character::info.profession)) g_CppFun(F::MAP_PICK_WEAPON_EFFECT, *item);
     engine::Director::getInstance()->getScheduler().scheduleOnce([](float) { Novice::resume(); }, nullptr,
                                                                  PICKUP_SECONDS);

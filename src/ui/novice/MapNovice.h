@@ -2,8 +2,8 @@
 // battle. It checks the guide state's step 0.1 s after its map is entered and on every resume and step event;
 // each step plays a dialogue, marks a monster, walks the hero, opens the nickname dialog, picks the weapon
 // up or points at the bag button. A completion only counts while its step is still held, a second check
-// at the same step starts no second dialogue or nickname handler while the first is up, and a redrawn
-// bag-button step first removes this runner's earlier marks.
+// at the same step starts no second dialogue, nickname handler or pick-up while the first is up, and a
+// redrawn bag-button step first removes this runner's earlier marks.
 #pragma once
 
 #include "ui/drama/DramaLayer.h"

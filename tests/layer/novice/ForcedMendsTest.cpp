@@ -7,6 +7,7 @@
 #include "ForcedFixture.h"
 
 #include "driver/TutorialRoad.h"
+#include "native/Hooks.h"
 
 #include "ui/drama/DramaLayer.h"
 #include "ui/novice/BagNovice.h"
@@ -28,6 +29,7 @@ public:
     using ForcedFixture::d;
     using ForcedFixture::extraCheck;
     using ForcedFixture::game;
+    using ForcedFixture::holdStep;
     int resumes = 0, stepEvents = 0;
 
     void SetUp() override {
@@ -162,6 +164,66 @@ INSTANTIATE_TEST_SUITE_P(
         BusyRow{"CampaignSelectGuide", Step::CAMPAIGN_SELECT, [] { return running<NoviceStoryFight>().size(); }},
         BusyRow{"SkillsCard", Step::UPGRADE_SKILL, [] { return running<FunctionOpen>().size(); }}),
     [](const ::testing::TestParamInfo<BusyRow>& i) { return std::string(i.param.name); });
+
+// A hook called again on a node that holds its runner, after the runner's first check: no second runner, so
+// the step's marks, guide or card are there once.
+struct HookTwiceRow {
+    const char* name;
+    std::function<void(ForcedMends&)> enter;
+    std::function<void(ForcedMends&)> hookAgain;
+    size_t (*runners)();
+    size_t (*shown)();
+};
+void PrintTo(const HookTwiceRow& r, std::ostream* os) { *os << r.name; }
+class HookTwice : public ForcedMends, public ::testing::WithParamInterface<HookTwiceRow> {};
+
+TEST_P(HookTwice, AddsNoSecondRunnerToItsNode) {
+    GetParam().enter(*this);
+    d->advance(1);
+    GetParam().hookAgain(*this);
+    d->advance(1);
+    EXPECT_EQ(GetParam().runners(), 1u);
+    EXPECT_EQ(GetParam().shown(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ForcedMends, HookTwice,
+    ::testing::Values(
+        HookTwiceRow{"MapAtTheBagButton", [](ForcedMends& t) { t.enterMapAt(Step::EQUIP_WEAPON); },
+                     [](ForcedMends& t) { native::layerHooks().onMapSceneEnter(t.game.scene()); },
+                     [] { return running<MapNovice>().size(); }, [] { return running<HighLightMask>().size(); }},
+        HookTwiceRow{"BagAtSlotZero", [](ForcedMends& t) { t.openBag(); },
+                     [](ForcedMends& t) { native::layerHooks().onBagWindowEnter(t.game.bagWindow()); },
+                     [] { return running<BagNovice>().size(); }, [] { return running<HighLightMask>().size(); }},
+        HookTwiceRow{"CityAtTheSkillsCard", [](ForcedMends& t) { t.enterCityAt(Step::UPGRADE_SKILL); },
+                     [](ForcedMends& t) { native::layerHooks().onMainSceneEnter(t.game.mainSceneLayer()); },
+                     [] { return running<MainNovice>().size(); }, [] { return running<FunctionOpen>().size(); }},
+        HookTwiceRow{"FirstBattleAtItsSkill",
+                     [](ForcedMends& t) {
+                         t.holdStep(Step::FIRST_BATTLE);
+                         t.game.enterBattle();
+                     },
+                     [](ForcedMends& t) { native::layerHooks().onGameSceneEnter(t.game.scene()); },
+                     [] { return running<GameNovice>().size(); }, [] { return running<HighLightMask>().size(); }}),
+    [](const ::testing::TestParamInfo<HookTwiceRow>& i) { return std::string(i.param.name); });
+
+// The map entered again during the walk to the weapon: its new runner walks again but picks the weapon up
+// once, so a single pause and resume follow, and the bag button is veiled once, before the bag opens.
+TEST_F(ForcedMends, AMapEnteredAgainDuringTheWalkPicksTheWeaponUpOnce) {
+    enterMapAt(Step::PICKUP_WEAPON);
+    d->advance(1);
+    game.reloadScreen();
+    d->advance(4.2); // the pick-up 2.5 s after the walk began, the resume 2.5 s after it
+    ASSERT_EQ(marksOf("MapNovice noviceFun9: NOVICE_MENU_BAG"), 1u);
+    d->tapHighlightedTarget();
+    ASSERT_TRUE(first<BagNovice>());
+    d->advance(3);
+    EXPECT_EQ(callsOf(F::MAP_PICK_WEAPON_EFFECT), 1u);
+    EXPECT_EQ(marksOf("MapNovice noviceFun9: NOVICE_MENU_BAG"), 1u);
+    EXPECT_EQ(marksOf("MapNovice noviceFun8: the hero walks to the weapon (942, 462)"), 2u);
+    EXPECT_EQ(held(), wire(Step::EQUIP_WEAPON));
+    EXPECT_EQ(running<HighLightMask>().size(), 1u) << "the bag's slot only";
+}
 
 TEST_F(ForcedMends, AnExtraCheckWhileTheTroopsCardIsUpDoesNotStallFormation) {
     enterCityAt(Step::FORMATION);

@@ -9,7 +9,7 @@
 //   - with no guide or card up, the native message queue is free and no guide request is open;
 //   - no highlight mask without its guide: every mask lies under a runner or guide, or, put on the running
 //     scene, belongs to the runner of the bag step that is there (the map runner's bag button while the bag is
-//     closed, the bag runner's while it is open), one at most.
+//     closed, the bag runner's while it is open), one at all.
 // Each run reaches END or a stated stop. A missing control or an error can end a guide without its step, which
 // then waits for the next entry into the screen (stated: the player enters it again, once per fault); a missing
 // attack button ends the campaign-select guide with its step advanced and no battle fought (stated stop: the
@@ -418,11 +418,11 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
             collect(scene, maps);
             collect(scene, bags);
             const bool bagOpen = game->bagWindow() && game->bagWindow()->isRunning();
-            // One mask a runner at most (the native game may call a hook twice, each call adds a runner). A login
-            // that sets the step back leaves the bag button's mask until the screen is entered again.
-            const bool owned = bagOpen ? onScene <= static_cast<int>(bags.size())
-                                       : (onScene <= static_cast<int>(maps.size()) &&
-                                          (now == static_cast<int>(Step::EQUIP_WEAPON) || newLogin));
+            // One mask at most, the bag step's: a node holds one runner however often its hook is called. A
+            // login that sets the step back leaves the bag button's mask until the screen is entered again.
+            const bool owned = onScene == 1 &&
+                               (bagOpen ? !bags.empty()
+                                        : (!maps.empty() && (now == static_cast<int>(Step::EQUIP_WEAPON) || newLogin)));
             if (!owned) {
                 ADD_FAILURE() << "a highlight mask on the running scene without its runner (" << onScene
                               << " such masks, bag window " << (bagOpen ? "open" : "closed") << ")";
@@ -536,8 +536,8 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
     const std::vector<Fault> faults = scheduleOf(seed);
     const std::string outcome = play(seed, faults);
     if (HasFailure()) return;
-    // Let the last packets land and every delay run out. A hook called twice leaves a second runner, whose
-    // guide or card may still be up: the player taps through what is left.
+    // Let the last packets land and every delay run out; a guide or card may still be up: the player taps
+    // through what is left.
     for (int i = 1; i <= 1200; ++i) {
         director->stepFrame();
         ++frame;
@@ -560,8 +560,13 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
 
 // Seeds that found a fault, kept whatever the setting: 1 and 35, a reconnect or rebuild during a battle that
 // started a battle against nothing (the tutorial stalled in it); 315, an error overlay under a raised guide
-// that claimed every touch, so that no touch could resume the paused game.
-const unsigned kRegressionSeeds[] = {1, 35, 315};
+// that claimed every touch, so that no touch could resume the paused game; 119, the map rebuilt during the
+// walk to the weapon, whose second pick-up resumed the guide state again once the bag was open and drew the
+// bag button's veil over it; 133, the city rebuilt with the quest notice up, which left with the old screen
+// and was not shown on the new one (the quest could not be handed in); 332, the map's hook called twice,
+// whose two runners each veiled the bag button, one veil left over the open bag; 305, the city's hook called
+// twice during the skill-upgrade guide, whose second runner showed a second skills card that held the queue.
+const unsigned kRegressionSeeds[] = {1, 35, 119, 133, 305, 315, 332};
 
 constexpr unsigned kSuiteSeeds = 50;
 
