@@ -30,12 +30,12 @@ void BagNovice::onEnter() {
 
 void BagNovice::onExit() {
     // The marks on the running scene go with the runner, however the bag window went.
-    _clear();
+    marks.clear();
     engine::Node::onExit();
 }
 
 void BagNovice::onCleanup() {
-    _clear();
+    marks.clear();
     engine::Node::onCleanup();
 }
 
@@ -46,18 +46,9 @@ bool BagNovice::_weaponDone() const {
            !g_CppFun(F::BAG_CHECK_ITEM_BY_GRID, 20).asFlag();
 }
 
-void BagNovice::_clear() {
-    if (mask) mask->removeFromParent();
-    if (arrow) arrow->removeFromParent();
-    if (circle) circle->removeFromParent();
-    mask = nullptr;
-    arrow = nullptr;
-    circle = nullptr;
-}
-
 void BagNovice::_leave() {
     auto self = shared_from_this();
-    _clear();
+    marks.clear();
     removeFromParent();
 }
 
@@ -74,15 +65,15 @@ void BagNovice::novice() {
     }
     auto self = shared_from_this();
     std::weak_ptr<engine::Node> weak = self;
-    mask = forced::addMask(self, engine::Rect(g->x - g->w / 2, g->y - g->h / 2, g->w, g->h), [weak] {
+    marks.mask = forced::addMask(self, engine::Rect(g->x - g->w / 2, g->y - g->h / 2, g->w, g->h), [weak] {
         auto me = std::static_pointer_cast<BagNovice>(weak.lock());
         if (!me) return;
         me->touchEnable = false;
         me->scheduleOnce([me = me.get()](float) { me->pointPutOnBtn(); }, PUT_ON_DELAY);
-        me->_clear();
+        me->marks.clear();
     });
-    arrow = forced::addArrow(self, NoviceArrow::DIRECTION::DOWN, {g->x, g->y + ARROW_GAP});
-    circle = forced::addCircle(self, NoviceCircle::CircleType::AROUND3, {g->w, g->h}, {g->x, g->y});
+    marks.arrow = forced::addArrow(self, NoviceArrow::DIRECTION::DOWN, {g->x, g->y + ARROW_GAP});
+    marks.circle = forced::addCircle(self, NoviceCircle::CircleType::AROUND3, {g->w, g->h}, {g->x, g->y});
     setGlobalZOrder(RUNNER_Z);
     touchEnable = true;
     forced::noteMark("BagNovice", "novice", "bag slot 0");
@@ -94,28 +85,29 @@ void BagNovice::pointPutOnBtn() {
         novice();
         return;
     }
-    if (mask) mask->removeFromParent();
+    if (marks.mask) marks.mask->removeFromParent();
     std::weak_ptr<engine::Node> weak = shared_from_this();
-    mask = forced::addMask(forced::runningScene(), engine::Rect(g->x - g->w / 2, g->y - g->h / 2, g->w, g->h), [weak] {
-        auto me = std::static_pointer_cast<BagNovice>(weak.lock());
-        if (!me) return;
-        me->touchEnable = false;
-        me->_clear();
-        // The bag event that follows the put-on completes the step; should it not find the weapon worn,
-        // the slot is pointed at again, so the bag never stays locked.
-        me->scheduleOnce(
-            [me = me.get()](float) {
-                if (me->listening_ && !me->touchEnable && !me->mask) me->novice();
-            },
-            1.f);
-    });
+    marks.mask =
+        forced::addMask(forced::runningScene(), engine::Rect(g->x - g->w / 2, g->y - g->h / 2, g->w, g->h), [weak] {
+            auto me = std::static_pointer_cast<BagNovice>(weak.lock());
+            if (!me) return;
+            me->touchEnable = false;
+            me->marks.clear();
+            // The bag event that follows the put-on completes the step; should it not find the weapon worn,
+            // the slot is pointed at again, so the bag never stays locked.
+            me->scheduleOnce(
+                [me = me.get()](float) {
+                    if (me->listening_ && !me->touchEnable && !me->marks.mask) me->novice();
+                },
+                1.f);
+        });
     auto self = shared_from_this();
-    if (arrow) arrow->removeFromParent();
-    arrow = forced::addArrow(self, NoviceArrow::DIRECTION::DOWN, {g->x, g->y + ARROW_GAP});
-    arrow->setGlobalZOrder(1);
-    if (circle) circle->removeFromParent();
-    circle = forced::addCircle(self, NoviceCircle::CircleType::AROUND1, {g->w, g->h}, {g->x, g->y});
-    circle->setGlobalZOrder(1);
+    if (marks.arrow) marks.arrow->removeFromParent();
+    marks.arrow = forced::addArrow(self, NoviceArrow::DIRECTION::DOWN, {g->x, g->y + ARROW_GAP});
+    marks.arrow->setGlobalZOrder(1);
+    if (marks.circle) marks.circle->removeFromParent();
+    marks.circle = forced::addCircle(self, NoviceCircle::CircleType::AROUND1, {g->w, g->h}, {g->x, g->y});
+    marks.circle->setGlobalZOrder(1);
     touchEnable = true;
     forced::noteMark("BagNovice", "pointPutOnBtn", "NOVICE_BAG_ITEM_TIP_PUT_ON_BTN");
 }
@@ -124,7 +116,7 @@ void BagNovice::onBagUpdate() {
     if (!listening_ || !_weaponDone()) return;
     listening_ = false; // the first finding event only
     forced::completeAt(Step::EQUIP_WEAPON, true, false);
-    _clear();
+    marks.clear();
     auto g = forced::geo(forced::shownNode(g_CppFun(F::BAG_GET_CLOSE_BTN, _bag())));
     if (!g) {
         Novice::resume();
@@ -132,7 +124,7 @@ void BagNovice::onBagUpdate() {
         return;
     }
     std::weak_ptr<engine::Node> weak = shared_from_this();
-    mask = forced::addMask(forced::runningScene(), engine::Rect(g->x, g->y, g->w, g->h), [weak] {
+    marks.mask = forced::addMask(forced::runningScene(), engine::Rect(g->x, g->y, g->w, g->h), [weak] {
         auto me = std::static_pointer_cast<BagNovice>(weak.lock());
         if (!me) return;
         me->touchEnable = false;
@@ -140,9 +132,10 @@ void BagNovice::onBagUpdate() {
         me->_leave();
     });
     auto self = shared_from_this();
-    circle = forced::addCircle(self, NoviceCircle::CircleType::AROUND0,
-                               {g->w + CLOSE_RING_GROW, g->h + CLOSE_RING_GROW}, {g->x + g->w / 2, g->y + g->h / 2});
-    arrow = forced::addArrow(self, NoviceArrow::DIRECTION::RIGHT, {g->x + g->w / 2 - ARROW_GAP, g->y + g->h / 2});
+    marks.circle =
+        forced::addCircle(self, NoviceCircle::CircleType::AROUND0, {g->w + CLOSE_RING_GROW, g->h + CLOSE_RING_GROW},
+                          {g->x + g->w / 2, g->y + g->h / 2});
+    marks.arrow = forced::addArrow(self, NoviceArrow::DIRECTION::RIGHT, {g->x + g->w / 2 - ARROW_GAP, g->y + g->h / 2});
     touchEnable = true;
     forced::noteMark("BagNovice", "onBagUpdate", "the bag's close button");
 }

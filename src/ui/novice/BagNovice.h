@@ -34,9 +34,7 @@ public:
     void onBagUpdate();
     void pointPutOnBtn();
 
-    HighLightMaskPtr mask;
-    NoviceArrowPtr arrow;
-    NoviceCirclePtr circle;
+    forced::Marks marks; // the current step's rectangle, arrow and ring
     bool touchEnable = false;
 
 protected:
@@ -46,7 +44,6 @@ protected:
 private:
     bool _weaponDone() const;
     engine::NodePtr _bag() const;
-    void _clear();
     void _leave();
 
     engine::TouchListenerPtr listener_;

@@ -194,28 +194,20 @@ void MapNovice::endMove() {
     forced::completeAt(Step::PICKUP_WEAPON, true, false);
 }
 
-void MapNovice::_clearBagMarks() {
-    if (mask) mask->removeFromParent();
-    if (arrow) arrow->removeFromParent();
-    if (circle) circle->removeFromParent();
-    mask = nullptr;
-    arrow = nullptr;
-    circle = nullptr;
-}
-
 void MapNovice::noviceFun9() {
-    _clearBagMarks(); // a second check draws the step anew, leaving no stale veil behind
+    marks.clear(); // a second check draws the step anew, leaving no stale veil behind
     g_CppFun(F::MAP_SET_ALL_MONSTER_ACTIVE_STATE, true);
     g_CppFun(F::MAP_MENU_CHANGE_STATE, 0);
     if (auto g = forced::geo(forced::named("NOVICE_MENU_BAG"))) {
         auto self = std::static_pointer_cast<MapNovice>(shared_from_this());
         std::weak_ptr<MapNovice> weak = self;
-        mask = forced::addMask(forced::runningScene(), engine::Rect(g->x, g->y, g->w, g->h), [weak] {
-            if (auto s = weak.lock()) s->_clearBagMarks();
+        marks.mask = forced::addMask(forced::runningScene(), engine::Rect(g->x, g->y, g->w, g->h), [weak] {
+            if (auto s = weak.lock()) s->marks.clear();
         });
-        arrow = forced::addArrow(self, NoviceArrow::DIRECTION::DOWN, {g->x + g->w / 2, g->y + BAG_ARROW_UP});
-        circle = forced::addCircle(self, NoviceCircle::CircleType::AROUND0,
-                                   {g->w + BAG_RING_GROW, g->h + BAG_RING_GROW}, {g->x + g->w / 2, g->y + g->h / 2});
+        marks.arrow = forced::addArrow(self, NoviceArrow::DIRECTION::DOWN, {g->x + g->w / 2, g->y + BAG_ARROW_UP});
+        marks.circle =
+            forced::addCircle(self, NoviceCircle::CircleType::AROUND0, {g->w + BAG_RING_GROW, g->h + BAG_RING_GROW},
+                              {g->x + g->w / 2, g->y + g->h / 2});
         forced::noteMark("MapNovice", "noviceFun9", "NOVICE_MENU_BAG");
     }
     // Without the button no marks, but the menu still opens: it is the way to the bag.

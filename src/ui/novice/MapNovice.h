@@ -47,9 +47,7 @@ public:
     static void endMove();
     void addEffect(const engine::NodePtr& node);
 
-    NoviceArrowPtr arrow;
-    HighLightMaskPtr mask;
-    NoviceCirclePtr circle;
+    forced::Marks marks; // the bag-button step's rectangle (on the running scene), arrow and ring
     DramaLayerPtr dramaLayer;
 
 protected:
@@ -57,7 +55,6 @@ protected:
     friend class engine::Node;
 
 private:
-    void _clearBagMarks();
     void _markMonster(const engine::NodePtr& monster);
 
     bool nickHandler_ = false;
