@@ -7,6 +7,8 @@
 #include "art/TutorialArt.h"
 
 #include "art/ArtKit.h"
+#include "art/CampaignGrounds.h"
+#include "art/Scenery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,12 +224,6 @@ Image pickupGlow() {
     return img;
 }
 
-// Paints every pixel of the image.
-void paintAll(Image& img, const Paint& p) {
-    fill(
-        img, [](float, float) { return -1.f; }, p);
-}
-
 // A panel: a rim shaded gold to dark gold around a body shaded top to bottom, and a fine line inside (none
 // when `line` is 0).
 Image panel(int w, int h, float radius, float rim, const RGBA& top, const RGBA& bottom, float line,
@@ -317,72 +313,6 @@ Image autoButton() {
 }
 
 // ---- the tutorial map ----
-
-struct Seg {
-    float ax, ay, bx, by;
-};
-
-float segDist(const Seg& s, float x, float y) {
-    float vx = s.bx - s.ax, vy = s.by - s.ay, wx = x - s.ax, wy = y - s.ay;
-    float t = std::clamp((wx * vx + wy * vy) / (vx * vx + vy * vy), 0.f, 1.f);
-    return std::hypot(wx - vx * t, wy - vy * t);
-}
-
-float pathDist(const std::vector<Seg>& path, float x, float y) {
-    float d = 1e9f;
-    for (const Seg& s : path) d = std::min(d, segDist(s, x, y));
-    return d;
-}
-
-std::vector<Seg> polyline(const std::vector<std::pair<float, float>>& pts) {
-    std::vector<Seg> out;
-    for (size_t i = 1; i < pts.size(); ++i)
-        out.push_back({pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second});
-    return out;
-}
-
-// A deterministic sequence for scattering trees and stones.
-struct Lcg {
-    uint32_t v;
-    float next() {
-        v = v * 1664525u + 1013904223u;
-        return float(v >> 8) / float(1u << 24);
-    }
-};
-
-void fillBox(Image& img, float x0, float y0, float x1, float y1, const Sdf& sdf, const Paint& p) {
-    fillWithin(img, int(std::floor(x0)) - 2, int(std::floor(y0)) - 2, int(std::ceil(x1)) + 2, int(std::ceil(y1)) + 2,
-               sdf, p);
-}
-void fillBox(Image& img, float x0, float y0, float x1, float y1, const Sdf& sdf, const RGBA& c) {
-    fillBox(img, x0, y0, x1, y1, sdf, [c](float, float) { return c; });
-}
-
-void tree(Image& img, float x, float y, float r) {
-    fillBox(
-        img, x - r, y - r, x + r, y + r * 1.4f,
-        [=](float px, float py) { return std::hypot((px - x) / r, (py - y - r * 1.05f) / (r * 0.3f)) * r - r; },
-        rgb(0, 0, 0, 0.25f));
-    fillBox(img, x - 4, y, x + 4, y + r * 1.1f, roundRect(x - 3, y, 6, r * 1.05f, 2), rgb(100, 66, 36));
-    fillBox(img, x - r, y - r, x + r, y + r, circle(x, y, r),
-            vertical(rgb(90, 170, 80), rgb(34, 96, 40), y - r, y + r));
-    fillBox(img, x - r, y - r, x + r, y + r, circle(x - r * 0.3f, y - r * 0.35f, r * 0.4f), rgb(150, 210, 120, 0.5f));
-}
-
-void house(Image& img, float x, float y, float w, const RGBA& roof) {
-    const float h = w * 0.55f;
-    fillBox(img, x - 4, y + h - 6, x + w + 8, y + h + 8, roundRect(x, y + h - 4, w + 6, 10, 5), rgb(0, 0, 0, 0.25f));
-    fillBox(img, x, y, x + w, y + h, roundRect(x, y, w, h, 3),
-            vertical(rgb(236, 220, 180), rgb(196, 170, 126), y, y + h));
-    for (float bx = x + 6; bx < x + w - 4; bx += w / 3)
-        fillBox(img, bx, y + 8, bx + 12, y + 22, roundRect(bx, y + 10, 12, 12, 2), rgb(80, 60, 40));
-    fillBox(img, x + w / 2 - 8, y + h - 24, x + w / 2 + 8, y + h, roundRect(x + w / 2 - 8, y + h - 24, 16, 24, 3),
-            rgb(110, 70, 40));
-    auto r = polygon({{x - 8, y + 4}, {x + w / 2, y - w * 0.42f}, {x + w + 8, y + 4}});
-    fillBox(img, x - 8, y - w * 0.42f, x + w + 8, y + 4, r,
-            vertical(mix(roof, WHITE, 0.2f), shade(roof, 0.6f), y - w * 0.42f, y + 4));
-    fillBox(img, x - 8, y - w * 0.42f, x + w + 8, y + 6, ring(r, 2), shade(roof, 0.4f));
-}
 
 Image mapGround() {
     const int W = 2000, H = 1500;
@@ -494,7 +424,7 @@ Image mapGround() {
     Lcg rnd{20261227u};
     for (int i = 0; i < 420; ++i) {
         float x = 20 + rnd.next() * (W - 40), y = 20 + rnd.next() * (H - 40), r = 16 + rnd.next() * 16;
-        bool stone = rnd.next() < 0.15f;
+        bool isStone = rnd.next() < 0.15f;
         if (pathDist(road, x, y) < 50 + r || pathDist(lane, x, y) < 40 + r) continue;
         if (std::fabs(x - riverX(y)) < 60 + r) continue;
         if (std::hypot((x - 470) / 380, (y - 920) / 300) < 1) continue;
@@ -502,38 +432,8 @@ Image mapGround() {
         for (auto [kx, ky] : keepClear)
             if (std::hypot(x - kx, y - ky) < 150) clear = false;
         if (!clear) continue;
-        if (stone) {
-            fillBox(img, x - r, y - r, x + r, y + r,
-                    roundRect(x - r * 0.6f, y - r * 0.4f, r * 1.2f, r * 0.8f, r * 0.35f),
-                    vertical(rgb(170, 170, 165), rgb(100, 100, 96), y - r * 0.4f, y + r * 0.4f));
-        } else {
-            tree(img, x, y, r);
-        }
-    }
-    return img;
-}
-
-// ---- the campaign maps' ground: a meadow the size of the window, a road across it, woods at the edges ----
-
-Image campaignGround() {
-    const int W = 1280, H = 800;
-    Image img(W, H);
-    const std::vector<Seg> road = polyline({{0, 520}, {300, 500}, {640, 540}, {980, 500}, {1280, 520}});
-    paintAll(img, [&](float x, float y) {
-        float n = std::sin(x / 89) * std::sin(y / 121) + 0.5f * std::sin((x + y) / 57) * std::sin((x - y) / 73);
-        RGBA c = mix(rgb(84, 146, 68), rgb(116, 172, 82), 0.5f + 0.35f * n);
-        float d = pathDist(road, x, y) - 22;
-        if (d < 4) c = mix(rgb(150, 120, 76), c, std::clamp(d / 4, 0.f, 1.f));
-        if (d < 0) c = mix(rgb(196, 166, 110), rgb(170, 138, 88), std::clamp(-d / 22, 0.f, 1.f));
-        return c;
-    });
-    // Woods along the top and the sides, clear of the row of monsters, the NPCs and the hero.
-    Lcg rnd{96u};
-    for (int i = 0; i < 160; ++i) {
-        float x = 20 + rnd.next() * (W - 40), y = 20 + rnd.next() * (H - 40), r = 16 + rnd.next() * 14;
-        bool edge = y < 200 || x < 110 || x > W - 110;
-        if (!edge || pathDist(road, x, y) < 50 + r) continue;
-        tree(img, x, y, r);
+        if (isStone) stone(img, x, y, r);
+        else tree(img, x, y, r);
     }
     return img;
 }
@@ -814,6 +714,34 @@ Image slotFrame() {
     return img;
 }
 
+// A formation slot of the army window, 90 x 90: a gold-rimmed frame around a sunken socket marked with a faint
+// banner, which a unit's portrait covers.
+Image formationSlot() {
+    const int S = 90;
+    Image img(S, S);
+    fill(img, roundRect(0, 0, S, S, 14), vertical(GOLD_LIGHT, GOLD_DARK, 0, S));
+    fill(img, roundRect(4, 4, S - 8, S - 8, 11), vertical(rgb(120, 84, 50), rgb(70, 46, 26), 4, S - 4));
+    fill(img, roundRect(10, 10, S - 20, S - 20, 8), vertical(rgb(34, 28, 24), rgb(62, 52, 44), 10, S - 10));
+    fill(img, ring(roundRect(10, 10, S - 20, S - 20, 8), 2), rgb(0, 0, 0, 0.55f));
+    fill(img, polygon({{36, 28}, {54, 28}, {54, 58}, {45, 52}, {36, 58}}), rgb(120, 104, 88, 0.55f));
+    fill(img, segment(36, 27, 54, 27, 2.5f), rgb(150, 130, 110, 0.55f));
+    return img;
+}
+
+// A hero's portrait for a formation slot, 70 x 70: head and shoulders of the class's figure on a round plate.
+Image portrait(HeroClass cls) {
+    const int S = 70;
+    Image img(S, S);
+    static const RGBA plates[] = {rgb(150, 60, 50), rgb(80, 60, 150), rgb(50, 120, 70)};
+    const RGBA plate = plates[static_cast<int>(cls)];
+    fill(img, roundRect(0, 0, S, S, 8), vertical(mix(plate, WHITE, 0.3f), shade(plate, 0.45f), 0, S));
+    // The figure at three times its size, its head high in the plate.
+    Pen p{img, 35 - 20 * 3.f, 30 - 15 * 3.f, 3.f};
+    hero(p, cls);
+    fill(img, ring(roundRect(0, 0, S, S, 8), 2.5f), GOLD_LIGHT);
+    return img;
+}
+
 // An item in its slot: the weapon of each class, or a plain pouch for anything else.
 Image itemFrame(int kind) {
     const int S = 56;
@@ -941,7 +869,7 @@ void sheet(const std::string& plist, const std::string& prefix, std::vector<std:
 
 void makeTutorialArt() {
     savePng(mapGround(), "scene/sim/map.png");
-    savePng(campaignGround(), "scene/sim/campaign.png");
+    makeCampaignGrounds();
     savePng(battleGround(), "scene/sim/battle.png");
     savePng(cityGround(), "scene/sim/city.png");
 
@@ -982,6 +910,10 @@ void makeTutorialArt() {
         {"inset", insetFrame()},
         {"close", closeFrame()},
         {"slot", slotFrame()},
+        {"formation_slot", formationSlot()},
+        {"portrait_warrior", portrait(HeroClass::WARRIOR)},
+        {"portrait_mage", portrait(HeroClass::MAGE)},
+        {"portrait_archer", portrait(HeroClass::ARCHER)},
         {"item_sword", itemFrame(0)},
         {"item_staff", itemFrame(1)},
         {"item_bow", itemFrame(2)},

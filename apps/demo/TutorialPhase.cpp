@@ -10,11 +10,14 @@
 
 #include "dal/Novice.h"
 #include "ui/novice/ForcedSteps.h"
+#include "ui/novice/MapNovice.h"
 
 #include "sim/GameSession.h"
 
+#include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +69,32 @@ struct Road {
     }
 };
 
+// The revive effect's sprite on the hero or the wounded captain, while the wounded dialogue waits for it.
+std::shared_ptr<engine::Sprite> reviveSprite(const sim::NativeGame& game) {
+    for (const engine::NodePtr& figure : {game.hero(), game.monster(1008)})
+        if (figure)
+            if (auto s = std::dynamic_pointer_cast<engine::Sprite>(figure->getChildByName(MapNovice::REVIVE_NODE)))
+                return s;
+    return nullptr;
+}
+
+// One picture of the revive while it plays, at its fourth frame, where its pillar of light stands highest.
+void recordRevive(Demo& demo, Road& road, bool& shown) {
+    if (shown) return;
+    auto sprite = reviveSprite(demo.game);
+    if (!sprite || !sprite->getSpriteFrame()) return; // not there, or still in its opening delay
+    shown = true;
+    auto animation = engine::AnimationCache::getInstance()->getAnimation(MapNovice::REVIVE);
+    if (animation && animation->getFrameCount() > 3) {
+        const engine::SpriteFramePtr pillar = animation->getFrames()[3];
+        demo.driver.waitUntil("the revive's pillar of light", [&] {
+            auto s = reviveSprite(demo.game);
+            return !s || s->isFrameDisplayed(pillar);
+        });
+    }
+    road.record("- (the revive plays)");
+}
+
 std::optional<int> stepNumber(const std::string& text) {
     for (int s = 1; s <= 23; ++s)
         if (text == stepName(s) || text == std::to_string(s)) return s;
@@ -107,10 +136,10 @@ void playForcedTutorial(Demo& demo) {
         stopAt = stepNumber(demo.options.stopAt);
         if (!stopAt) throw std::runtime_error("--stop-at: no step " + demo.options.stopAt);
     }
-    bool stopped = false;
+    bool stopped = false, reviveShown = false;
     driver::playTutorial(
         demo.driver, demo.game, [&] { return stopped = stopAt && heldStep() == *stopAt; },
-        [&road](const std::string& what) { road.record(what); });
+        [&road](const std::string& what) { road.record(what); }, [&] { recordRevive(demo, road, reviveShown); });
     if (stopped) {
         demo.out << "stopped at step " << *stopAt << " " << stepName(*stopAt) << "\n";
         road.log << "stopped at step " << *stopAt << " " << stepName(*stopAt) << "\n";

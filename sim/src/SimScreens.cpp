@@ -5,6 +5,7 @@
 #include "Campaign.h"
 #include "NativeGameState.h"
 #include "Skin.h"
+#include "WindowTitles.h"
 
 #include "native/Hooks.h"
 
@@ -29,7 +30,7 @@ struct ControlDef {
 // Controls of each native window (beyond its close button), with their guide node names.
 const std::vector<ControlDef>& controlsOf(WindowsType type) {
     static const std::map<WindowsType, std::vector<ControlDef>> table = {
-        // The army, story and spell windows are laid out in sim/src/SimWindowFlows.cpp.
+        // The army, story, spell and upgrade windows are laid out in sim/src/SimWindowFlows.cpp.
         {WindowsType::WINDOWS_FUNCTION,
          {{"scratch", "NOVICE_HELPER_WINDOW_SCRATCH_BTN", false},
           {"gold", "NOVICE_HELP_GOLD_BTN", false},
@@ -72,7 +73,6 @@ const std::vector<ControlDef>& controlsOf(WindowsType type) {
           {"unactiveBall", "", false}}},
         {WindowsType::WINDOWS_GODDESS, {{"pillageItem", "", false}}},
         {WindowsType::WINDOWS_GODDESS_PILLAGE, {{"firstPillage", "", false}}},
-        {WindowsType::WINDOWS_UPGRADE, {{"upgrade", "NOVICE_UPGRADE_WINDOW_UPGRADE_BTN", false}}},
     };
     static const std::vector<ControlDef> none;
     auto it = table.find(type);
@@ -194,9 +194,9 @@ void NativeGame::buildMap() {
     scene->setName("MapScene");
     auto map = art::box(art::MAP_GROUND, engine::Size(2000, 1500), "");
     map->setName("map");
-    // The tutorial map's own picture; the campaign maps, laid out to fit the window, stand on a meadow.
+    // The tutorial map's own picture; each campaign map, laid out to fit the window, stands on its own ground.
     if (s_->mapId == TUTORIAL_MAP) skin::dressWithImage(map, "scene/sim/map.png");
-    else skin::underlay(map, "scene/sim/campaign.png");
+    else skin::underlay(map, "scene/sim/campaign/" + std::to_string(s_->mapId) + ".png");
     scene->addChild(map);
 
     const campaign::MapDef def = campaign::mapDef(s_->mapId);
@@ -550,10 +550,9 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     }
     node->setName(title);
     node->setScale(scale);
-    auto caption = engine::Label::createWithSystemFont(title, "", 18);
-    caption->setAnchorPoint(engine::Vec2(0, 1));
-    caption->setPosition(16, size.height - 10);
-    art->addChild(caption);
+    // The title band shows the window's name, centred clear of tabs on its left and the close button; the node
+    // keeps its type name, by which it is found.
+    art->addChild(titleLabel(windowTitle(type), size));
 
     WindowRecord rec;
     rec.type = type;
@@ -569,12 +568,7 @@ engine::NodePtr NativeGame::buildWindow(WindowsType type, float scale) {
     bool flow = populateFlowWindow(rec, size);
     for (const ControlDef& c : flow ? std::vector<ControlDef>{} : controlsOf(type)) {
         std::string key = c.key;
-        std::function<void()> onTap;
-        if (type == WindowsType::WINDOWS_UPGRADE && key == "upgrade") {
-            // The window stays open after the upgrade: its close button is the guides' next target.
-            onTap = [this] { upgradeBuildingOfMenu(); };
-        }
-        auto btn = makeButton(title + "_" + key, engine::Size(130, 48), key, c.centred, std::move(onTap));
+        auto btn = makeButton(title + "_" + key, engine::Size(130, 48), controlCaption(key), c.centred, nullptr);
         float x = 20 + 150.f * static_cast<float>(index % 4);
         float y = size.height - 130 - 70.f * static_cast<float>(index / 4);
         if (c.centred) btn->setPosition(x + 65, y + 24);
@@ -643,10 +637,7 @@ engine::NodePtr NativeGame::openBagWindow() {
     bag->setName("BagWindow");
     skin::dress(bag, "ui/sim/window.png", 64);
     bag->setPosition(win.width / 2 - size.width / 2, win.height / 2 - size.height / 2);
-    auto caption = engine::Label::createWithSystemFont("Bag", "", 18);
-    caption->setAnchorPoint(engine::Vec2(0, 1));
-    caption->setPosition(16, size.height - 10);
-    bag->addChild(caption);
+    bag->addChild(titleLabel(windowTitle(WindowsType::WINDOWS_BAG), size));
 
     s_->bagSlots.clear();
     // Slot i shows grid 20 + i; slots are drawn around their origin.

@@ -5,6 +5,7 @@
 #include "Art.h"
 #include "Skin.h"
 #include "NativeGameState.h"
+#include "WindowTitles.h"
 
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -13,7 +14,7 @@ namespace sim {
 namespace {
 
 enum class Place { CORNER, AROUND_ORIGIN };
-enum class Kind { BUTTON, DRAGGABLE };
+enum class Kind { BUTTON, DRAGGABLE, SLOT };
 
 struct FlowControl {
     const char* key;
@@ -48,8 +49,8 @@ const FlowWindow* flowWindow(WindowsType type) {
            {"tabMercenary", "NOVICE_ARMY_WINDOW_TABS_ITEM_MERCENARY", C, "", 180, 540, 130, 48},
            {"description", "", C, "", 50, 12, 900, 110},
            {"formationArea", "", C, "army", 561, 150, 270, 230},
-           {"formation0", "NOVICE_ARMY_FORMATION_0", C, "army", 90, 250, 90, 90},
-           {"formation1", "NOVICE_ARMY_WINDOW_FORMATION_ITEM_1", C, "army", 200, 250, 90, 90},
+           {"formation0", "NOVICE_ARMY_FORMATION_0", C, "army", 90, 250, 90, 90, Kind::SLOT},
+           {"formation1", "NOVICE_ARMY_WINDOW_FORMATION_ITEM_1", C, "army", 200, 250, 90, 90, Kind::SLOT},
            {"mercenaryList", "", C, "mercenary", 60, 150, 560, 240},
            {"hireMercenary", "", C, "mercenary", 660, 150, 160, 50},
            {"swordsman", "NOVICE_BARRACK_PANEL_ARMYITEM_SWORDSMAN", O, "", 400, 420, 110, 60},
@@ -71,6 +72,12 @@ const FlowWindow* flowWindow(WindowsType type) {
           {},
           {{"starSweep", "NOVICE_STORY_SWEEP_STAR_SWEEP", O, "", 320, 260, 160, 60},
            {"speedUp", "NOVICE_SWEEP_SPEEDUP_BTN", O, "sweeping", 500, 260, 160, 60}}}},
+        // The building upgrade window: its upgrade button in the middle, low enough below the title band for
+        // the guides' arrow (130 over the button's lower edge) and high enough for its highlight's corners to
+        // stay clear of the guides' bubbles beside and below it; the window stays open after the upgrade, its
+        // close button being the guides' next target.
+        {W::WINDOWS_UPGRADE,
+         {{640, 480}, {}, {{"upgrade", "NOVICE_UPGRADE_WINDOW_UPGRADE_BTN", C, "", 255, 240, 130, 48}}}},
         // The quest window: its go button, drawn around its origin, right of the quest guide's bubble.
         {W::WINDOWS_QUEST, {{640, 420}, {}, {{"go", "NOVICE_QUEST_GO_BUTTON", O, "", 480, 250, 130, 48}}}},
         // The spell window: its first tab item opens the spell tip with the upgrade button.
@@ -166,6 +173,14 @@ std::optional<std::string> panelOfTab(WindowsType type, const std::string& key) 
     return std::nullopt;
 }
 
+// A formation slot: its frame over the box, and the hero's portrait in the first slot (the hero leads the
+// formation); the others show their empty socket.
+void dressFormationSlot(const engine::NodePtr& slot, bool holdsHero, int heroWeapon) {
+    if (!skin::dress(slot, "ui/sim/formation_slot.png")) return;
+    skin::hideCaption(slot);
+    if (holdsHero) skin::occupy(slot, skin::portraitFrame(heroWeapon), 10);
+}
+
 } // namespace
 
 engine::Size NativeGame::flowWindowSize(WindowsType type) const {
@@ -199,18 +214,19 @@ bool NativeGame::populateFlowWindow(WindowRecord& rec, const engine::Size& size)
         engine::NodePtr btn;
         if (c.kind == Kind::DRAGGABLE) {
             btn = art::draggable(
-                name, art::ITEM, engine::Size(c.w, c.h), key,
+                name, art::ITEM, engine::Size(c.w, c.h), controlCaption(key),
                 recordTapAt(name, [this, type, key](engine::Vec2 at) { controlDropped(type, key, at); }));
         } else if (c.place == Place::AROUND_ORIGIN) {
-            btn = art::aroundOrigin(name, art::BUTTON, engine::Size(c.w, c.h), key,
+            btn = art::aroundOrigin(name, art::BUTTON, engine::Size(c.w, c.h), controlCaption(key),
                                     recordTap(name, [this, type, key] { controlTapped(type, key); }));
         } else {
-            btn = art::button(name, art::BUTTON, engine::Size(c.w, c.h), key, false,
+            btn = art::button(name, art::BUTTON, engine::Size(c.w, c.h), controlCaption(key), false,
                               recordTap(name, [this, type, key] { controlTapped(type, key); }));
         }
         // Large areas (lists, descriptions, the stage panel) are insets of the window; the rest are buttons.
         const bool area = c.w >= 250 && c.h >= 100;
         if (c.kind == Kind::DRAGGABLE) skin::dress(btn, "ui/sim/item.png");
+        else if (c.kind == Kind::SLOT) dressFormationSlot(btn, c.key == std::string("formation0"), s_->heroWeapon);
         else if (skin::dress(skin::faceOf(btn), area ? "ui/sim/inset.png" : "ui/sim/button.png", area ? 20 : 14) &&
                  area)
             skin::inkCaption(skin::faceOf(btn));
@@ -295,6 +311,9 @@ void NativeGame::controlTapped(WindowsType type, const std::string& key) {
         return;
     case W::WINDOWS_TECH:
         if (key == "goldItem") openWindow(W::WINDOWS_TECH_UPGRADE);
+        return;
+    case W::WINDOWS_UPGRADE:
+        if (key == "upgrade") upgradeBuildingOfMenu();
         return;
     case W::WINDOWS_TECH_UPGRADE:
         if (key == "upgrade") ++s_->buildingLevels[protocol::toWire(protocol::BuildingType::INSTITUTE)];

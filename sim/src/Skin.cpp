@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kSheets[] = {"scene/sim.1.plist", "scene/simcity.1.plist", "ui/sim.1.plist"};
 constexpr const char* kSkinName = "skin";
+constexpr const char* kOccupantName = "occupant";
 
 // Loads the sheets into the frame cache when they are not there yet; false when a sheet file is missing.
 bool sheetsLoaded() {
@@ -86,6 +87,21 @@ bool underlay(const engine::NodePtr& box, const std::string& imagePath) {
     return true;
 }
 
+bool occupy(const engine::NodePtr& box, const std::string& frame, float margin) {
+    if (!box || !sheetsLoaded()) return false;
+    engine::SpriteFramePtr f = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    if (!f) return false;
+    if (auto old = box->getChildByName(kOccupantName)) old->removeFromParent();
+    const engine::Size& size = box->getContentSize();
+    auto art = engine::Sprite::createWithSpriteFrame(f);
+    fitTo(art, art->getContentSize(), engine::Size(size.width - 2 * margin, size.height - 2 * margin));
+    art->setName(kOccupantName);
+    art->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    art->setPosition(size.width / 2, size.height / 2);
+    box->addChild(art, -1);
+    return true;
+}
+
 engine::NodePtr faceOf(const engine::NodePtr& control) {
     if (!control) return nullptr;
     if (dynamic_cast<engine::LayerColor*>(control.get()) || control->getChildren().empty()) return control;
@@ -120,11 +136,20 @@ void captionAtFoot(const engine::NodePtr& box) {
     }
 }
 
+namespace {
+const char* heroClass(int weaponItemId) {
+    if (weaponItemId / 1000 == 11) return "warrior";
+    if (weaponItemId / 1000 == 13) return "mage";
+    return "archer";
+}
+} // namespace
+
 std::string heroFrame(int weaponItemId, bool fighter) {
-    const char* cls = "archer";
-    if (weaponItemId / 1000 == 11) cls = "warrior";
-    else if (weaponItemId / 1000 == 13) cls = "mage";
-    return std::string("scene/sim/") + (fighter ? "fighter_" : "hero_") + cls + ".png";
+    return std::string("scene/sim/") + (fighter ? "fighter_" : "hero_") + heroClass(weaponItemId) + ".png";
+}
+
+std::string portraitFrame(int weaponItemId) {
+    return std::string("ui/sim/portrait_") + heroClass(weaponItemId) + ".png";
 }
 
 std::string itemFrame(int itemId) {

@@ -18,6 +18,9 @@ bool dressWithImage(const engine::NodePtr& box, const std::string& imagePath);
 // The whole image at its own size from the box's lower-left corner, beneath its children; the box's colour
 // still shows where the image ends.
 bool underlay(const engine::NodePtr& box, const std::string& imagePath);
+// Puts the frame on the box's art, centred and scaled to fit `margin` inside each edge, above the box's own
+// skin and beneath its children (a unit in its slot). Returns false, changing nothing, when it is not there.
+bool occupy(const engine::NodePtr& box, const std::string& frame, float margin);
 // The box a control drawn around its origin shows (its first child), or the node itself.
 engine::NodePtr faceOf(const engine::NodePtr& control);
 // Hides the box's caption (figures carry no text).
@@ -29,6 +32,7 @@ void captionAtFoot(const engine::NodePtr& box);
 
 // Frames by what they show.
 std::string heroFrame(int weaponItemId, bool fighter); // the class follows the weapon; archer by default
+std::string portraitFrame(int weaponItemId);           // the hero's portrait, by the class of the weapon
 std::string itemFrame(int itemId);
 std::string menuFrame(int functionOpenType);
 std::string buildingFrame(const std::string& name);

@@ -6,6 +6,7 @@
 #include "native/Bridge.h"
 
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Sprite.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -63,12 +65,19 @@ TEST_F(SimArt, EveryScreenDressesItsControlsInTheirFrames) {
     };
     for (const auto& [node, frame] : map) expectFrame(node(), frame);
 
-    // A campaign map, laid out to fit the window, stands on the meadow from its lower-left corner.
-    game.enterMap(99);
-    engine::NodePtr meadow = game.scene()->getChildByName("map")->getChildByName("skin");
-    ASSERT_TRUE(meadow);
-    EXPECT_EQ(meadow->getContentSize(), engine::Director::getInstance()->getWinSize());
-    EXPECT_EQ(meadow->getPosition(), engine::Vec2(0, 0));
+    // Each campaign map, laid out to fit the window, stands on its own ground from its lower-left corner.
+    std::set<const engine::Texture2D*> grounds;
+    for (int mapId : {96, 99, 140}) {
+        SCOPED_TRACE(mapId);
+        game.enterMap(mapId);
+        auto ground =
+            std::dynamic_pointer_cast<engine::Sprite>(game.scene()->getChildByName("map")->getChildByName("skin"));
+        ASSERT_TRUE(ground);
+        EXPECT_EQ(ground->getContentSize(), engine::Director::getInstance()->getWinSize());
+        EXPECT_EQ(ground->getPosition(), engine::Vec2(0, 0));
+        grounds.insert(ground->getTexture().get());
+    }
+    EXPECT_EQ(grounds.size(), 3u) << "no two maps share a ground";
     game.enterMap();
 
     engine::NodePtr bag = game.openBagWindow();
@@ -89,6 +98,47 @@ TEST_F(SimArt, EveryScreenDressesItsControlsInTheirFrames) {
     expectFrame(game.windowControl(WindowsType::WINDOWS_ARMY, "description"), "ui/sim/inset.png");
     expectFrame(game.windowControl(WindowsType::WINDOWS_ARMY, "tabArmy"), "ui/sim/button.png");
     expectFrame(game.windowControl(WindowsType::WINDOWS_ARMY, "close"), "ui/sim/close.png");
+    // Formation slots: the frame over the slot's box; the first holds the hero's portrait inside it, the
+    // second shows its empty socket.
+    for (const char* key : {"formation0", "formation1"})
+        expectFrame(game.windowControl(WindowsType::WINDOWS_ARMY, key), "ui/sim/formation_slot.png");
+    auto portrait = std::dynamic_pointer_cast<engine::Sprite>(
+        game.windowControl(WindowsType::WINDOWS_ARMY, "formation0")->getChildByName("occupant"));
+    ASSERT_TRUE(portrait);
+    EXPECT_TRUE(portrait->isFrameDisplayed(
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("ui/sim/portrait_archer.png")));
+    EXPECT_EQ(portrait->getContentSize().width * portrait->getScaleX(), 70);
+    EXPECT_EQ(portrait->getPosition(), engine::Vec2(45, 45));
+    EXPECT_FALSE(game.windowControl(WindowsType::WINDOWS_ARMY, "formation1")->getChildByName("occupant"));
+}
+
+// A window's title band reads its name, not its type; the window is still found by its type name.
+TEST_F(SimArt, WindowsShowTheirTitles) {
+    game.enterMainCity();
+    const std::vector<std::pair<WindowsType, std::string>> rows = {{WindowsType::WINDOWS_UPGRADE, "Upgrade"},
+                                                                   {WindowsType::WINDOWS_ARMY, "Army"},
+                                                                   {WindowsType::WINDOWS_STORY, "Campaign"},
+                                                                   {WindowsType::WINDOWS_SPELL, "Skills"}};
+    for (const auto& [type, title] : rows) {
+        engine::NodePtr window = game.openWindow(type);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->getName(), windowsTypeName(type));
+        std::vector<std::string> texts;
+        for (const auto& child : window->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child.get())) texts.push_back(label->getString());
+        EXPECT_EQ(texts, std::vector<std::string>{title});
+    }
+    // Controls read in words too.
+    const std::vector<std::pair<std::string, std::string>> captions = {
+        {"tabArmy", "Army"}, {"barrackUpgrade", "Barrack upgrade"}, {"description", "Description"}};
+    for (const auto& [key, caption] : captions) {
+        engine::NodePtr face = game.windowControl(WindowsType::WINDOWS_ARMY, key);
+        ASSERT_TRUE(face) << key;
+        std::string shown;
+        for (const auto& child : face->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child.get())) shown = label->getString();
+        EXPECT_EQ(shown, caption) << key;
+    }
 }
 
 TEST_F(SimArt, TheHeroLooksLikeTheClassOfTheWeaponPickedUp) {

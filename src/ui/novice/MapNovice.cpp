@@ -254,6 +254,7 @@ void MapNovice::playDrama(int dramaId) {
 
 void MapNovice::addEffect(const engine::NodePtr& node) {
     auto sprite = engine::Sprite::create();
+    sprite->setName(REVIVE_NODE);
     sprite->setPosition(0, 0);
     node->addChild(sprite);
     std::vector<engine::FiniteActionPtr> steps{engine::DelayTime(1.f)};
@@ -272,4 +273,5 @@ void MapNovice::addEffect(const engine::NodePtr& node) {
     }));
     steps.push_back(engine::RemoveSelf());
     sprite->runAction(engine::Sequence(std::move(steps)));
+    forced::noteMark("MapNovice", "addEffect", "the revive on " + node->getName());
 }

@@ -23,6 +23,7 @@ public:
     static constexpr const char* REVIVE_FILE = "effect/ty/fusu.animate.plist";
     static constexpr const char* REVIVE = "effect/ty/fusu";
     static constexpr const char* REVIVE_SOUND = "audio/fusu";
+    static constexpr const char* REVIVE_NODE = "novice_revive"; // the effect's sprite on a revived figure
 
     static MapNovicePtr create();
     bool init() override;

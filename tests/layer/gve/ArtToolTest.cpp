@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -46,6 +47,12 @@ TEST(ArtTool, TwoRunsWriteTheSameBytesAsTheCheckedInArt) {
     EXPECT_TRUE(runs[0] == runs[1]);
 
     const fs::path res = GL_RES_DIR;
+    auto checkedIn = [&](const std::string& rel) {
+        std::ifstream in(res / rel, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
     for (const char* rel : {"ui/gve.1.plist",
                             "ui/gve.1.png",
                             "ui/range.1.png",
@@ -69,11 +76,19 @@ TEST(ArtTool, TwoRunsWriteTheSameBytesAsTheCheckedInArt) {
                             "ui/sim.1.png"}) {
         SCOPED_TRACE(rel);
         ASSERT_TRUE(runs[0].count(rel));
-        std::ifstream in(res / rel, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        EXPECT_TRUE(bytes.str() == runs[0][rel]) << "res/" << rel << " differs from what the tool writes";
+        EXPECT_TRUE(checkedIn(rel) == runs[0][rel]) << "res/" << rel << " differs from what the tool writes";
     }
+
+    // Every campaign map has a ground of its own, checked in as the tool writes it.
+    std::set<std::string> grounds;
+    for (int map = 96; map <= 140; ++map) {
+        const std::string rel = "scene/sim/campaign/" + std::to_string(map) + ".png";
+        SCOPED_TRACE(rel);
+        ASSERT_TRUE(runs[0].count(rel));
+        grounds.insert(runs[0][rel]);
+        EXPECT_TRUE(checkedIn(rel) == runs[0][rel]) << "res/" << rel << " differs from what the tool writes";
+    }
+    EXPECT_EQ(grounds.size(), 45u) << "no two campaign maps share a ground";
 }
 
 } // namespace
