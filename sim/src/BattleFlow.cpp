@@ -34,6 +34,7 @@ void NativeGame::startStoryBattle() {
     s.creatures = {{1, kStageMonster, kMonsterTeam, 100}, {2, 1, 1, 100}};
     s.battleFrom = Screen::MAIN_CITY;
     buildBattle();
+    drawBattleCreatures(s.battleLayer, s.creatures, s.heroWeapon);
 }
 
 } // namespace sim

@@ -188,4 +188,7 @@ struct NativeGame::State {
     }
 };
 
+// The battle's creatures on its ground, each with its health bar, and the pause label (sim/src/SimBattle.cpp).
+void drawBattleCreatures(const engine::NodePtr& ground, const std::vector<BattleCreature>& creatures, int heroWeapon);
+
 } // namespace sim

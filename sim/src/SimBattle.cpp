@@ -27,9 +27,8 @@ std::vector<BattleCreature> NativeGame::battleCreatures() const {
 }
 void NativeGame::setBattleStepSeconds(float seconds) { s_->battleStepSeconds = std::max(seconds, 0.01f); }
 
-namespace {
 // Each creature stands on the battle ground with its health bar; the hero on the left, monsters on the right.
-void drawCreatures(const engine::NodePtr& ground, const std::vector<BattleCreature>& creatures, int heroWeapon) {
+void drawBattleCreatures(const engine::NodePtr& ground, const std::vector<BattleCreature>& creatures, int heroWeapon) {
     float monsterX = 600;
     for (const BattleCreature& c : creatures) {
         bool hero = c.kind == HERO_KIND;
@@ -59,6 +58,8 @@ void drawCreatures(const engine::NodePtr& ground, const std::vector<BattleCreatu
     ground->addChild(paused, 2);
 }
 
+namespace {
+
 void showHealth(const engine::NodePtr& ground, const BattleCreature& c) {
     if (!ground) return;
     engine::NodePtr body = ground->getChildByName("creature_" + std::to_string(c.kind) + "_" + std::to_string(c.id));
@@ -80,7 +81,7 @@ void NativeGame::startBattle(int monsterId) {
     for (int id : campaign::battleCompanions(monsterId)) s_->creatures.push_back({MONSTER_KIND, id, MONSTER_TEAM, 100});
     s_->creatures.push_back({HERO_KIND, HERO_ID, HERO_TEAM, 100});
     buildBattle();
-    drawCreatures(s_->battleLayer, s_->creatures, s_->heroWeapon);
+    drawBattleCreatures(s_->battleLayer, s_->creatures, s_->heroWeapon);
 }
 
 void NativeGame::reportHealth(const BattleCreature& c) {

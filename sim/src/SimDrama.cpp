@@ -10,6 +10,29 @@
 #include "engine/Touch.h"
 
 namespace sim {
+namespace {
+
+// What the native dialogue box says: the elder speaks; the tutorial's two native dialogues (the third battle's
+// opening and its end) have their own lines, the campaign's others one of a few.
+struct NativeLine {
+    const char* speaker;
+    const char* text;
+};
+
+NativeLine nativeLine(int dramaId) {
+    switch (dramaId) {
+    case 6: return {"Elda", "The goblin chief guards the bridge. Use your new skill on him!"};
+    case 8: return {"Elda", "The chief is beaten. The road to the city is open."};
+    default: break;
+    }
+    static const char* const lines[] = {"Stay on the road, Thane. The wilds are full of eyes.",
+                                        "Well fought. Your people will hear of this.",
+                                        "Something stirs ahead. Be ready.", "Rest a moment, then press on."};
+    return {"Elda", lines[static_cast<unsigned>(dramaId) % 4]};
+}
+
+} // namespace
+
 std::optional<int> NativeGame::playingDrama() const { return s_->drama; }
 engine::NodePtr NativeGame::dramaBox() const { return s_->dramaBox; }
 std::vector<int> NativeGame::waitingDramas() const {
@@ -61,10 +84,16 @@ void NativeGame::showDramaBox() {
     skin::dress(portrait, "ui/sim/portrait.png");
     portrait->setPosition(20, 20);
     panel->addChild(portrait);
-    auto title = engine::Label::createWithSystemFont("Dialogue " + std::to_string(*s_->drama), "", 22);
+    const NativeLine line = nativeLine(*s_->drama);
+    auto title = engine::Label::createWithSystemFont(line.speaker, "", 22);
     title->setAnchorPoint(engine::Vec2(0, 1));
     title->setPosition(140, 130);
+    title->setTextColor(engine::Color4B{252, 228, 150, 255});
     panel->addChild(title);
+    auto text = engine::Label::createWithSystemFont(line.text, "", 20);
+    text->setAnchorPoint(engine::Vec2(0, 1));
+    text->setPosition(140, 92);
+    panel->addChild(text);
     auto hint = engine::Label::createWithSystemFont("tap to go on", "", 14);
     hint->setAnchorPoint(engine::Vec2(1, 0));
     hint->setPosition(win.width - 100, 12);

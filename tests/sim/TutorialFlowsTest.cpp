@@ -222,6 +222,10 @@ TEST_F(Flows, ArmyStoryAndSpellWindowsAreLaidOutForTheirGuides) {
     EXPECT_EQ(game.screen(), sim::Screen::BATTLE);
     EXPECT_EQ(g_CppFun(F::GAME_GET_GAME_TYPE).asInteger(), protocol::toWire(protocol::GameType::STORY));
     EXPECT_TRUE(g_CppFun(F::GAME_CHECK_AUTO_FIGHT).asFlag());
+    engine::NodePtr ground = game.scene()->getChildByName("battle");
+    ASSERT_TRUE(ground);
+    EXPECT_TRUE(ground->getChildByName("creature_2_1")) << "the hero stands on the story battle's ground";
+    EXPECT_TRUE(ground->getChildByName("creature_1_6001")) << "facing the stage's foe";
     tap(g_CppFun(F::GAME_GET_AUTO_FIGHT_BTN, game.scene()).asNode());
     director->advance(4.0);
     EXPECT_EQ(game.screen(), sim::Screen::MAIN_CITY) << "the story battle returns to the city";
