@@ -202,12 +202,15 @@ Image campaignGround(int mapId) {
         if (region == Region::DESERT && std::sin(y / 9 + std::sin(x / 120) * 3) > 0.9f) c = shade(c, 0.93f);
         float edge = std::min({x, y, W - x, H - y});
         if (edge < 40) c = shade(c, 0.8f + 0.2f * edge / 40);
-        if (hasPool) {
+        // Only pixels near the pool or the road can be on them (the road's slope stays under 0.6, so a pixel 40
+        // above or below it lies more than its half-width away).
+        if (hasPool && std::fabs(x - px) < 1.4f * prx && std::fabs(y - py) < 1.4f * pry) {
             float d = blob(x, y, px, py, prx, pry, phase);
             if (d < 8) c = look.poolEdge;
             if (d < 0) c = region == Region::VOLCANIC && d > -10 ? look.poolEdge : look.pool;
         }
-        float dr = std::min(pathDist(road, x, y) - 24, pathDist(lane, x, y) - 15);
+        const float nearRoad = std::fabs(y - pathY(4 * x / W, ys)) < 40 ? pathDist(road, x, y) : 1e9f;
+        float dr = std::min(nearRoad - 24, pathDist(lane, x, y) - 15);
         if (dr < 3) c = look.roadEdge;
         if (dr < 0) c = look.road;
         return c;
