@@ -38,9 +38,11 @@ void ActionInstant::update(float) {
 }
 
 struct ActionManager::Impl {
+    static constexpr uint32_t kNoRun = UINT32_MAX;
     struct Slot {
         ActionPtr action;
         bool removed = false;
+        uint32_t run = kNoRun; // its place in `runs`, while that list holds it
     };
     struct Target {
         Node* node = nullptr;
@@ -53,6 +55,10 @@ struct ActionManager::Impl {
         bool paused = false;
         bool dead = false;
         bool dirty = false;
+        // The walk its turn last came in, and whether actions were added to it in the current walk before
+        // its turn: those step in this frame too, so its turn then runs over its slots as they stand.
+        uint64_t turn = 0;
+        bool grew = false;
     };
 
     std::vector<std::unique_ptr<Target>> targets;
@@ -61,9 +67,65 @@ struct ActionManager::Impl {
     int updating = 0;
     bool dirty = false;
 
+    // The frame's walk: one entry an action in step order (targets in order of arrival, each one's actions
+    // in order), so that a step reads its entry and the action alone. Kept while the actions only grow at
+    // the end; removals and pauses since it was made are marked in it.
+    struct Run {
+        Action* action;
+        Target* target;
+        uint32_t slot;
+        bool removed;
+        bool paused;
+        // The target is not owned by a shared pointer, or the action may end it: the step holds the node.
+        bool hold;
+    };
+    std::vector<Run> runs;
+    // `runs` misses an action or holds one that moved: made again before the next walk.
+    bool runsStale = false;
+    // The walk over `runs` under way, if any.
+    uint64_t walk = 0;
+    bool walking = false;
+
     Target* find(const Node* n) const {
         auto it = index.find(n);
         return it == index.end() ? nullptr : it->second;
+    }
+
+    // After slots moved: no place in `runs` can be trusted until it is made again.
+    void dropRuns() {
+        runs.clear();
+        runsStale = true;
+    }
+
+    void addRun(Target* t, uint32_t j) {
+        Slot& s = t->slots[j];
+        s.run = uint32_t(runs.size());
+        runs.push_back({s.action.get(), t, j, false, t->paused, !t->owned || s.action->mayEndTarget()});
+    }
+
+    void makeRuns() {
+        runs.clear();
+        runs.reserve(total);
+        for (auto& owned : targets) {
+            Target* t = owned.get();
+            if (t->dead) continue;
+            for (uint32_t j = 0; j < t->slots.size(); ++j)
+                if (!t->slots[j].removed) addRun(t, j);
+        }
+        runsStale = false;
+    }
+
+    // A slot added last to the last target steps last: it joins `runs` at the end, else the list is made again.
+    void added(Target* t) {
+        if (walking && t->turn != walk) t->grew = true;
+        const auto j = uint32_t(t->slots.size() - 1);
+        if (!runsStale && t == targets.back().get() && runs.size() < kNoRun) addRun(t, j);
+        else runsStale = true;
+    }
+
+    void markPaused(Target* t) {
+        for (const Slot& s : t->slots)
+            if (s.run < runs.size()) runs[s.run].paused = t->paused;
     }
 
     void killIfEmpty(Target* t) {
@@ -78,6 +140,7 @@ struct ActionManager::Impl {
         Slot& s = t->slots[i];
         if (s.removed) return;
         s.removed = true;
+        if (s.run < runs.size()) runs[s.run].removed = true;
         --t->live;
         --total;
         ActionPtr keep = s.action;
@@ -85,6 +148,7 @@ struct ActionManager::Impl {
         if (!updating) {
             t->slots.erase(std::remove_if(t->slots.begin(), t->slots.end(), [](const Slot& x) { return x.removed; }),
                            t->slots.end());
+            dropRuns();
         } else {
             t->dirty = true;
             dirty = true;
@@ -105,7 +169,25 @@ struct ActionManager::Impl {
         targets.erase(std::remove_if(targets.begin(), targets.end(), [](const auto& t) { return t->dead; }),
                       targets.end());
         dirty = false;
+        dropRuns();
     }
+
+    // One action's step; true when it is over (done, or failed: reported once and dropped).
+    static bool tick(Action* a, float dt) {
+        bool over = true;
+        guardCall([&] { over = a->tick(dt); });
+        return over;
+    }
+
+    // An action's first two cache lines: the plain ones keep their state within them.
+    static void fetchAhead(const Action* a) {
+        __builtin_prefetch(a);
+        __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
+    }
+
+    void walkRuns(float dt);
+    void turnOf(Target* t, float dt);
+    void walkTargets(float dt);
 };
 
 ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
@@ -130,6 +212,7 @@ void ActionManager::addAction(const ActionPtr& action, Node* target, bool paused
     t->slots.push_back({action, false});
     ++t->live;
     ++impl_->total;
+    impl_->added(t);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -161,6 +244,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!impl_->updating) {
         t->slots.clear();
         t->dirty = false;
+        impl_->dropRuns();
     }
 }
 
@@ -188,50 +272,108 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Impl::Target* t = impl_->find(target)) t->paused = true;
+    if (Impl::Target* t = impl_->find(target)) {
+        t->paused = true;
+        impl_->markPaused(t);
+    }
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Impl::Target* t = impl_->find(target)) t->paused = false;
+    if (Impl::Target* t = impl_->find(target)) {
+        t->paused = false;
+        impl_->markPaused(t);
+    }
+}
+
+// Walks `runs`: while nothing was removed or paused, an action's step reads its entry and the action alone.
+void ActionManager::Impl::walkRuns(float dt) {
+    // Targets added during this frame join the end of the list and start stepping on the next one.
+    const size_t n = runs.size();
+    ++walk;
+    walking = true;
+    // A node that is alive only while a step may end it is held from that step to the end of its turn.
+    NodePtr hold;
+    Target* current = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        // The actions and their nodes lie apart in memory: ask for them a few places ahead while this one
+        // steps, first the action, then (once it has come) what its step reaches through it.
+        if (i + 8 < n) fetchAhead(runs[i + 8].action);
+        if (i + 4 < n) {
+            const Action* next = runs[i + 4].action;
+            __builtin_prefetch(next->getTarget());
+            if (const Action* part = next->getPart()) fetchAhead(part);
+        }
+        const Run& r = runs[i];
+        Target* t = r.target;
+        if (t != current) {
+            hold.reset();
+            current = t;
+            t->turn = walk;
+            if (t->grew) [[unlikely]] {
+                t->grew = false;
+                turnOf(t, dt);
+                while (i + 1 < n && runs[i + 1].target == t) ++i;
+                continue;
+            }
+        }
+        if (r.removed || r.paused) continue;
+        Action* a = r.action;
+        const uint32_t slot = r.slot;
+        if (r.hold) [[unlikely]] {
+            if (!t->owned && !hold) {
+                hold = t->weak.lock();
+                if (!hold) {
+                    for (size_t j = 0; j < t->slots.size(); ++j) removeSlot(t, j, false);
+                    continue;
+                }
+            }
+            if (!hold && a->mayEndTarget()) hold = t->weak.lock();
+        }
+        const bool over = tick(a, dt);
+        // The list may have grown meanwhile: read the entry again.
+        if (over && !runs[i].removed) removeSlot(t, slot, true);
+    }
+    walking = false;
+}
+
+// One target's turn over its slots as they stand (those added during the turn wait for the next frame).
+void ActionManager::Impl::turnOf(Target* t, float dt) {
+    if (t->dead || t->paused) return;
+    NodePtr hold;
+    if (!t->owned) {
+        hold = t->weak.lock();
+        if (!hold) {
+            for (size_t j = 0; j < t->slots.size(); ++j) removeSlot(t, j, false);
+            return;
+        }
+    }
+    const size_t m = t->slots.size();
+    for (size_t j = 0; j < m; ++j) {
+        if (t->slots[j].removed) continue;
+        Action* a = t->slots[j].action.get();
+        if (!hold && a->mayEndTarget()) hold = t->weak.lock();
+        const bool over = tick(a, dt);
+        if (t->slots[j].removed) continue;
+        if (over) removeSlot(t, j, true);
+        if (t->dead || t->paused) break;
+    }
+}
+
+// The same walk over the targets themselves, for a frame stepped from inside a step.
+void ActionManager::Impl::walkTargets(float dt) {
+    // Targets added during this frame start stepping on the next one.
+    const size_t n = targets.size();
+    for (size_t i = 0; i < n; ++i) turnOf(targets[i].get(), dt);
 }
 
 void ActionManager::update(float dt) {
     Impl& im = *impl_;
+    const bool nested = im.updating > 0;
+    if (im.runsStale && !nested) im.makeRuns();
     ++im.updating;
-    // Targets and actions added during this frame start stepping on the next one.
-    size_t n = im.targets.size();
-    for (size_t i = 0; i < n; ++i) {
-        Impl::Target* t = im.targets[i].get();
-        if (t->dead || t->paused) continue;
-        // A node that is alive only while a step may end it is held from that step to the end of its turn.
-        NodePtr hold;
-        if (!t->owned) {
-            hold = t->weak.lock();
-            if (!hold) {
-                for (size_t j = 0; j < t->slots.size(); ++j) im.removeSlot(t, j, false);
-                continue;
-            }
-        }
-        size_t m = t->slots.size();
-        for (size_t j = 0; j < m; ++j) {
-            if (t->slots[j].removed) continue;
-            Action* a = t->slots[j].action.get();
-            if (!hold && a->mayEndTarget()) hold = t->weak.lock();
-            bool failed = false, done = false;
-            guardCall([&] {
-                try {
-                    done = a->tick(dt);
-                } catch (...) {
-                    failed = true;
-                    throw;
-                }
-            });
-            if (t->slots[j].removed) continue;
-            // One that failed (e.g. a part that cannot start on the node) is reported once and dropped.
-            if (failed || done) im.removeSlot(t, j, true);
-            if (t->dead || t->paused) break;
-        }
-    }
+    // One that failed (e.g. a part that cannot start on the node) is reported once and dropped.
+    if (nested) im.walkTargets(dt);
+    else im.walkRuns(dt);
     --im.updating;
     if (!im.updating) im.compact();
 }

@@ -302,6 +302,7 @@ class RepeatAction : public ActionInterval {
 public:
     RepeatAction(FiniteActionPtr inner, unsigned times) : inner_(std::move(inner)), times_(times) {
         mayEndTarget_ = inner_->mayEndTarget();
+        part_ = inner_.get();
         initWithDuration(inner_->getDuration() * static_cast<float>(times_));
     }
     void startWithTarget(Node* target) override {
@@ -345,6 +346,7 @@ class RepeatForeverAction final : public Action {
 public:
     explicit RepeatForeverAction(FiniteActionPtr inner) : inner_(std::move(inner)) {
         mayEndTarget_ = inner_->mayEndTarget();
+        part_ = inner_.get();
     }
     void startWithTarget(Node* target) override {
         Action::startWithTarget(target);
@@ -472,6 +474,7 @@ public:
     EaseAction(FiniteActionPtr inner, EaseKind kind, float param)
         : inner_(std::move(inner)), kind_(kind), param_(param) {
         mayEndTarget_ = inner_->mayEndTarget();
+        part_ = inner_.get();
         initWithDuration(inner_->getDuration());
     }
     void startWithTarget(Node* target) override {

@@ -25,31 +25,39 @@ struct EventDispatcher::Impl {
     std::shared_ptr<Touch> spareTouch;
 
     // The call order, kept until the tree, a z-order, a node's running state, the listener set or the running
-    // scene changes: a flat array of what the walk reads, the listeners held alive beside it.
-    struct Entry {
-        EventListenerTouchOneByOne* listener;
+    // scene changes. The walk reads one word a listener, in call order: the listener's address with its node's
+    // running state (when the order was made) in the low bit. What a changed order's check needs lies in
+    // `cold`, the listeners are held alive in `held`.
+    static constexpr uintptr_t kRunning = 1;
+    // How many listeners ahead the walk asks for; `hot` repeats its last word this many times past the end, so
+    // the walk fetches ahead without a bounds test.
+    static constexpr size_t kAhead = 8;
+    struct Cold {
         Node* node; // alive while this registration stands and the listener's weak reference has not expired
         uint64_t registration;
-        bool running; // the node's running state when the order was made
     };
     struct Order {
-        std::vector<Entry> entries;
+        std::vector<uintptr_t> hot;
+        std::vector<Cold> cold;
         std::vector<TouchListenerPtr> held;
         // The generations the order was made at: while both stand, every entry's listener is still
         // registered as it was and its node alive and running as it was.
         uint64_t tree = 0, listeners = 0;
-        size_t size() const { return entries.size(); }
+        size_t size() const { return cold.size(); }
         void clear() {
-            entries.clear();
+            hot.clear();
+            cold.clear();
             held.clear();
         }
     };
+    static EventListenerTouchOneByOne* listenerOf(uintptr_t word) {
+        return reinterpret_cast<EventListenerTouchOneByOne*>(word & ~kRunning);
+    }
     std::shared_ptr<Order> cached;
     uint64_t cachedTree = 0;
     uint64_t listenerGeneration = 0, cachedListeners = 0;
     uint64_t registrations = 0;
-    const Scene* cachedScene = nullptr;
-    std::weak_ptr<Scene> cachedSceneRef;
+    std::weak_ptr<Scene> cachedScene;
     std::vector<std::pair<uint64_t, Node*>> scratch;
 
     // Walks the tree in draw order (children below z 0, the node, the rest) numbering each node.
@@ -64,10 +72,11 @@ struct EventDispatcher::Impl {
 
     // Listeners in call order: global z-order highest first, then the node drawn last first. The returned
     // order is never changed afterwards, so a dispatch may walk it while callbacks change the tree.
-    std::shared_ptr<const Order> ordered() {
+    std::shared_ptr<Order> ordered() {
         auto scene = Director::getInstance()->getRunningScene();
-        if (cached && cachedTree == Node::treeGeneration() && cachedListeners == listenerGeneration &&
-            cachedScene == scene.get() && cachedSceneRef.lock() == scene)
+        // The same scene by its control block: a scene made where a dead one lay has another.
+        const bool sameScene = !cachedScene.owner_before(scene) && !scene.owner_before(cachedScene);
+        if (cached && cachedTree == Node::treeGeneration() && cachedListeners == listenerGeneration && sameScene)
             return cached;
         // Rebuild in place when no dispatch still walks the old order.
         if (!cached || cached.use_count() > 1) cached = std::make_shared<Order>();
@@ -78,8 +87,7 @@ struct EventDispatcher::Impl {
         cachedListeners = listenerGeneration;
         out.tree = cachedTree;
         out.listeners = cachedListeners;
-        cachedScene = scene.get();
-        cachedSceneRef = scene;
+        cachedScene = scene;
         if (!scene || count == 0) return cached;
         auto& nodes = scratch;
         nodes.clear();
@@ -101,17 +109,20 @@ struct EventDispatcher::Impl {
         } else {
             std::reverse(nodes.begin(), nodes.end());
         }
-        out.entries.reserve(count);
+        out.hot.reserve(count + kAhead);
+        out.cold.reserve(count);
         out.held.reserve(count);
         for (auto& [seq, n] : nodes) {
             const auto& ls = byNode[n];
-            const bool running = n->isRunning();
+            const uintptr_t running = n->isRunning() ? kRunning : 0;
             // Several listeners on one node: the one added last is asked first.
             for (auto it = ls.rbegin(); it != ls.rend(); ++it) {
-                out.entries.push_back({it->get(), n, (*it)->registration_, running});
+                out.hot.push_back(reinterpret_cast<uintptr_t>(it->get()) | running);
+                out.cold.push_back({n, (*it)->registration_});
                 out.held.push_back(*it);
             }
         }
+        if (!out.hot.empty()) out.hot.insert(out.hot.end(), kAhead, out.hot.back());
         return cached;
     }
 
@@ -120,12 +131,14 @@ struct EventDispatcher::Impl {
     }
     // Whether entry i still stands: in the order unchanged since it was made, its listener's enabled flag
     // and its node's running state then tell.
-    static bool live(const Order& o, const Entry& e, bool unchanged) {
-        const auto& l = *e.listener;
+    static bool live(const Order& o, size_t i, bool unchanged) {
+        const uintptr_t word = o.hot[i];
+        const auto& l = *listenerOf(word);
         if (unchanged) [[likely]]
-            return e.running && l.enabled_;
-        if (l.registration_ != e.registration) return live(o.held[size_t(&e - o.entries.data())]); // added again
-        return l.registered_ && l.enabled_ && !l.node_.expired() && e.node->isRunning();
+            return (word & kRunning) && l.enabled_;
+        const Cold& c = o.cold[i];
+        if (l.registration_ != c.registration) return live(o.held[i]); // added again
+        return l.registered_ && l.enabled_ && !l.node_.expired() && c.node->isRunning();
     }
     static bool live(const TouchListenerPtr& l) {
         if (!l->registered_ || !l->enabled_) return false;
@@ -206,26 +219,24 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
         auto touch = im.newTouch(touchId, windowPoint);
         std::vector<TouchListenerPtr> claimers;
         auto order = im.ordered();
-        const Impl::Order& o = *order;
-        // The order is never changed once made, so its entries stay put while callbacks run.
-        const Impl::Entry* const entries = o.entries.data();
-        const size_t n = o.entries.size();
+        Impl::Order& o = *order;
+        // The order is never changed once made, so its words stay put while callbacks run.
+        const uintptr_t* const hot = o.hot.data();
+        const size_t n = o.size();
         Touch* const t = touch.get();
         // Once a callback changed the tree or the listeners, every later entry is checked in full.
         bool unchanged = im.unchangedSince(o);
         for (size_t i = 0; i < n; ++i) {
-            // The listeners lie apart in memory: ask for one a few places ahead while this one runs.
-            const char* ahead = reinterpret_cast<const char*>(entries[std::min(i + 8, n - 1)].listener);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + sizeof(EventListenerTouchOneByOne) - 1);
-            const Impl::Entry& entry = entries[i];
-            EventListenerTouchOneByOne* l = entry.listener;
-            if (!Impl::live(o, entry, unchanged) || !l->onTouchBegan) continue;
+            // The listeners lie apart in memory: ask for one a few places ahead while this one runs (its
+            // flags and began callback share one cache line).
+            __builtin_prefetch(Impl::listenerOf(hot[i + Impl::kAhead]));
+            EventListenerTouchOneByOne* l = Impl::listenerOf(hot[i]);
+            if (!Impl::live(o, i, unchanged) || !l->onTouchBegan) continue;
             bool claimed = false;
             guardCall([&] { claimed = l->onTouchBegan(t); });
             unchanged = unchanged && im.unchangedSince(o);
             // A listener removed meanwhile (or whose node left the scene) does not hold the touch.
-            if (!claimed || !Impl::live(o, entry, unchanged)) continue;
+            if (!claimed || !Impl::live(o, i, unchanged)) continue;
             claimers.push_back(o.held[i]);
             if (l->swallow_) {
                 result.swallowed = true;

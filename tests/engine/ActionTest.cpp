@@ -259,3 +259,54 @@ TEST_F(ActionTest, FadeInOutAndOpacityCascadeToChildren) {
     EXPECT_EQ(text->getDisplayedOpacity(), 0);
     EXPECT_EQ(FadeIn(1.f)->reverse()->clone() != nullptr, true);
 }
+
+// Each node's actions step in turn, in the order the nodes first got an action.
+TEST_F(ActionTest, AnActionStartedByAStepStepsInTheTurnOfItsNode) {
+    // `trigger` starts a move on the node whose turn came before its own, on itself, on the one whose turn
+    // is still to come and on a node with no action yet: only the last but one moves in this frame.
+    auto early = Node::create(), trigger = Node::create(), late = Node::create(), fresh = Node::create();
+    for (auto& n : {early, trigger, late, fresh}) scene->addChild(n);
+    early->runAction(DelayTime(10));
+    trigger->runAction(CallFunc([&] {
+        for (auto& n : {early, trigger, late, fresh}) n->runAction(MoveBy(1.f, {60, 0}));
+    }));
+    late->runAction(DelayTime(10));
+    auto xs = [&] {
+        return std::vector<float>{early->getPositionX(), trigger->getPositionX(), late->getPositionX(),
+                                  fresh->getPositionX()};
+    };
+    d->stepFrame();
+    EXPECT_EQ(xs(), (std::vector<float>{0, 0, 1, 0}));
+    d->stepFrame();
+    EXPECT_EQ(xs(), (std::vector<float>{1, 1, 2, 1}));
+}
+
+TEST_F(ActionTest, WhatAStepDoesToAnotherNodeHoldsFromThatNodesTurnOn) {
+    struct Row {
+        const char* what;
+        std::function<void(Node& n)> act;
+        float early, late; // x after one frame: `early` moved before the step, `late` moves after it
+    };
+    const std::vector<Row> rows = {
+        {"pause", [](Node& n) { n.pause(); }, 1, 0},
+        {"pause and resume", [](Node& n) { n.pause(), n.resume(); }, 1, 1},
+        {"stop its actions", [](Node& n) { n.stopAllActions(); }, 1, 0},
+        {"take it out", [](Node& n) { n.removeFromParentAndCleanup(false); }, 1, 0},
+        {"take it out and clean it up", [](Node& n) { n.removeFromParent(); }, 1, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto early = Node::create(), trigger = Node::create(), late = Node::create();
+        for (auto& n : {early, trigger, late}) scene->addChild(n);
+        early->runAction(MoveBy(1.f, {60, 0}));
+        trigger->runAction(CallFunc([&] {
+            row.act(*early);
+            row.act(*late);
+        }));
+        late->runAction(MoveBy(1.f, {60, 0}));
+        d->stepFrame();
+        EXPECT_NEAR(early->getPositionX(), row.early, 1e-4f);
+        EXPECT_NEAR(late->getPositionX(), row.late, 1e-4f);
+        for (auto& n : {early, trigger, late}) n->removeFromParent();
+    }
+}

@@ -34,9 +34,12 @@ public:
     // Whether a step may run outside code (a callback, removing the node from its parent) that can end the
     // target's life; the action manager holds the node alive while such an action steps.
     bool mayEndTarget() const { return mayEndTarget_; }
+    // The action a wrapper's step runs (nullptr for the others), so the action manager can fetch it ahead.
+    const Action* getPart() const { return part_; }
 
 protected:
     Node* target_ = nullptr;
+    const Action* part_ = nullptr;
     int tag_ = -1;
     bool mayEndTarget_ = false;
 };

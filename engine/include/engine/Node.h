@@ -32,7 +32,9 @@ using NodeObserverPtr = std::shared_ptr<NodeObserver>;
 
 using ScheduleId = uint64_t;
 
-class Node : public std::enable_shared_from_this<Node> {
+// Aligned to a cache line, with what a moving action writes (the position and the subtree box's flag) in
+// the first one beside the table of virtual functions.
+class alignas(64) Node : public std::enable_shared_from_this<Node> {
 public:
     static constexpr int INVALID_TAG = -1;
 
@@ -224,9 +226,15 @@ protected:
     // Node::init for nodes that fill the window (scenes, layers): window-sized, placed by their origin.
     bool initFillingWindow();
 
+    Vec2 position_;
+
+private:
+    // Valid only while every node below is valid too (a drop walks up until it meets a dropped one).
+    mutable bool subtreeBoundsValid_ = false;
+
+protected:
     int tag_ = INVALID_TAG;
     std::string name_;
-    Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
@@ -251,8 +259,6 @@ protected:
 
 private:
     void dropSubtreeBounds();
-    // Valid only while every node below is valid too (a drop walks up until it meets a dropped one).
-    mutable bool subtreeBoundsValid_ = false;
     mutable bool subtreeBoundsKnown_ = false;
     mutable Rect subtreeBounds_;
     // Bumped by every change that treeGeneration() reports, anywhere in any tree.

@@ -29,13 +29,23 @@ private:
 
 enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
 
-class EventListenerTouchOneByOne {
+// Aligned to a cache line: a touch walk reads the began callback and the flags beside it, one line a listener.
+class alignas(64) EventListenerTouchOneByOne {
 public:
     static std::shared_ptr<EventListenerTouchOneByOne> create() {
         return std::make_shared<EventListenerTouchOneByOne>();
     }
     // Return true to claim the touch: its moves and end then come to this listener.
     std::function<bool(Touch*)> onTouchBegan;
+
+private:
+    friend class EventDispatcher;
+    bool swallow_ = false;
+    bool enabled_ = true;
+    bool registered_ = false;
+    uint64_t registration_ = 0; // which registration this is, so a cached order sees a listener added again
+
+public:
     std::function<void(Touch*)> onTouchMoved;
     std::function<void(Touch*)> onTouchEnded;
     std::function<void(Touch*)> onTouchCancelled;
@@ -49,11 +59,6 @@ public:
     NodePtr getNode() const { return node_.lock(); }
 
 private:
-    friend class EventDispatcher;
-    bool swallow_ = false;
-    bool enabled_ = true;
-    bool registered_ = false;
-    uint64_t registration_ = 0; // which registration this is, so a cached order sees a listener added again
     std::weak_ptr<Node> node_;
 };
 using TouchListenerPtr = std::shared_ptr<EventListenerTouchOneByOne>;
