@@ -1,20 +1,17 @@
 // Engine core costs: touch dispatch over 1,000 and 10,000 listeners (against direct callbacks and a naive
-// hit-test loop) and a frame tick with 10,000 and 100,000 running actions, each printed as a ratio against a
-// baseline measured in the same run.
+// hit-test loop) and a frame tick with 10,000 and 100,000 running actions, each printed as a ratio of medians
+// measured in the same run.
+#include "CountingAllocator.h"
+
 #include "engine/Engine.h"
 
-// This program replaces the global allocation functions (to count allocations); GCC cannot see that the
-// replacements pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <new>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -24,61 +21,91 @@ namespace {
 constexpr int kListeners = 1000;
 constexpr int kActions = 10000;
 
-struct Timing {
-    double nsPerIter = 0;
-};
-Timing g_touch, g_touch10k, g_touchBase, g_touchNaive, g_actions, g_actions100k, g_actionsBase;
-
-template <class F> void timed(benchmark::State& state, Timing& out, F&& body) {
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) body();
-    auto end = std::chrono::steady_clock::now();
-    out.nsPerIter = std::chrono::duration<double, std::nano>(end - start).count() / double(state.iterations());
-}
-
 void freshDirector() {
     Director::reset();
     Director::getInstance()->setRenderEnabled(false);
 }
 
-// Heap allocations made by this process, so a benchmark can report allocations per iteration.
-std::atomic<size_t> g_allocations{0};
+// The naive loop's rectangles: 40 to a row, 16 points square, 20 apart; the first one (drawn first, so asked
+// last) lies under the touch at (10, 10).
+Rect buttonBox(int i) {
+    if (i == 0) return Rect(0, 0, 16, 16);
+    return Rect(float(20 + i % 40 * 20), float(20 + i / 40 * 20), 16, 16);
+}
 
-// Nodes in a tree of panels of 100 buttons, each with a listener that does not claim, so every touch
-// walks all of them.
-void BM_TouchDispatch(benchmark::State& state) {
-    const int listeners = int(state.range(0));
+// A button's own test: the point in node space within the content rectangle.
+bool insideContent(const Node& n, Vec2 world) {
+    const Vec2 p = n.convertToNodeSpace(world);
+    const Size& s = n.getContentSize();
+    return p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height;
+}
+
+// Nodes in a tree of panels of 100 buttons. `buttons` off: each listener is asked and does not claim, so
+// every touch calls all of them. On: each button lies where the naive loop's rectangle does, promises to
+// claim only inside and tests the touch as a button does (without claiming, so every touch is the same).
+void touchScene(int listeners, bool buttons, int& asked) {
     freshDirector();
     auto d = Director::getInstance();
     auto scene = Scene::create();
     d->runWithScene(scene);
-    int asked = 0;
+    int made = 0;
     for (int p = 0; p < listeners / 100; ++p) {
         auto panel = Node::create();
         scene->addChild(panel, p);
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 100; ++i, ++made) {
             auto button = Node::create();
-            panel->addChild(button, i % 3 - 1);
+            panel->addChild(button, buttons ? 0 : i % 3 - 1);
             auto l = EventListenerTouchOneByOne::create();
-            l->onTouchBegan = [&asked](Touch*) {
-                ++asked;
-                return false;
-            };
+            if (buttons) {
+                const Rect box = buttonBox(made);
+                button->setPosition(box.origin);
+                button->setContentSize(box.size);
+                l->setClaimsOnlyInside(true);
+                l->onTouchBegan = [&asked, raw = button.get()](Touch* t) {
+                    asked += insideContent(*raw, t->getLocation());
+                    return false;
+                };
+            } else {
+                l->onTouchBegan = [&asked](Touch*) {
+                    ++asked;
+                    return false;
+                };
+            }
             d->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, button.get());
         }
     }
-    d->touchBegan({10, 10}); // the first touch builds the order
+    // The first touches make the order and the boxes.
+    d->touchBegan({10, 10});
+    d->touchBegan({10, 10});
+}
+
+void runTouches(benchmark::State& state) {
+    auto d = Director::getInstance();
     const size_t allocsBefore = g_allocations.load();
-    timed(state, listeners == kListeners ? g_touch : g_touch10k, [&] {
+    for (auto _ : state) {
         auto r = d->touchBegan({10, 10});
         benchmark::DoNotOptimize(r);
-    });
+    }
     state.counters["allocs/touch"] = double(g_allocations.load() - allocsBefore) / double(state.iterations());
-    state.counters["ns/listener"] = (listeners == kListeners ? g_touch : g_touch10k).nsPerIter / listeners;
-    state.SetItemsProcessed(state.iterations() * listeners);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
     freshDirector();
 }
+
+void BM_TouchDispatch(benchmark::State& state) {
+    int asked = 0;
+    touchScene(int(state.range(0)), false, asked);
+    runTouches(state);
+}
 BENCHMARK(BM_TouchDispatch)->Arg(kListeners)->Arg(10 * kListeners);
+
+// The same touch over buttons that promised to claim only inside: the dispatcher tests their boxes.
+void BM_TouchDispatchButtons(benchmark::State& state) {
+    int asked = 0;
+    touchScene(int(state.range(0)), true, asked);
+    runTouches(state);
+    if (asked == 0) state.SkipWithError("the bottom button was never asked");
+}
+BENCHMARK(BM_TouchDispatchButtons)->Arg(kListeners)->Arg(10 * kListeners);
 
 // Baseline: calling 1,000 callbacks of the same type straight from a vector.
 void BM_Baseline1000Callbacks(benchmark::State& state) {
@@ -88,9 +115,8 @@ void BM_Baseline1000Callbacks(benchmark::State& state) {
         return false;
     });
     Touch t(0, {10, 10});
-    timed(state, g_touchBase, [&] {
+    for (auto _ : state)
         for (auto& f : fns) benchmark::DoNotOptimize(f(&t));
-    });
     state.SetItemsProcessed(state.iterations() * kListeners);
 }
 BENCHMARK(BM_Baseline1000Callbacks);
@@ -105,19 +131,17 @@ void BM_BaselineNaiveHitTest1000(benchmark::State& state) {
     };
     std::vector<Button> buttons;
     for (int i = 0; i < kListeners; ++i)
-        buttons.push_back({Rect(float(20 + i % 40 * 20), float(20 + i / 40 * 20), 16, 16), [&asked](Touch*) {
+        buttons.push_back({buttonBox(i), [&asked](Touch*) {
                                ++asked;
                                return true;
                            }});
-    buttons.front().box = Rect(0, 0, 16, 16);
     Touch t(0, {10, 10});
-    timed(state, g_touchNaive, [&] {
+    for (auto _ : state)
         for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
             if (it->box.containsPoint(t.getLocation())) {
                 benchmark::DoNotOptimize(it->cb(&t));
                 break;
             }
-    });
     state.SetItemsProcessed(state.iterations() * kListeners);
 }
 BENCHMARK(BM_BaselineNaiveHitTest1000);
@@ -134,9 +158,7 @@ void BM_FrameTickActions(benchmark::State& state) {
         scene->addChild(n);
         n->runAction(RepeatForever(MoveBy(1.f, {1, 0})));
     }
-    Timing& t = actions == kActions ? g_actions : g_actions100k;
-    timed(state, t, [&] { d->stepFrame(); });
-    state.counters["ns/action"] = t.nsPerIter / actions;
+    for (auto _ : state) d->stepFrame();
     state.SetItemsProcessed(state.iterations() * actions);
     freshDirector();
 }
@@ -146,10 +168,10 @@ BENCHMARK(BM_FrameTickActions)->Arg(kActions)->Arg(10 * kActions);
 void BM_Baseline10000Floats(benchmark::State& state) {
     std::vector<float> xs(kActions, 0.f);
     const float dt = 1.f / 60.f;
-    timed(state, g_actionsBase, [&] {
+    for (auto _ : state) {
         for (auto& x : xs) x += dt;
         benchmark::ClobberMemory();
-    });
+    }
     benchmark::DoNotOptimize(xs.data());
     state.SetItemsProcessed(state.iterations() * kActions);
 }
@@ -157,38 +179,34 @@ BENCHMARK(BM_Baseline10000Floats);
 
 } // namespace
 
-void* operator new(size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter(RatioReporter::Clock::REAL);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* text, const std::string& work, double workPer, const std::string& base,
+                     double basePer) {
+        auto w = reporter.time(work), b = reporter.time(base);
+        if (w && b)
+            std::printf("%s: %.2f (%.1f ns vs %.1f ns)\n", text, (*w / workPer) / (*b / basePer), *w / workPer,
+                        *b / basePer);
+    };
+    ratio("ratio touch dispatch (1,000 listeners) / 1,000 direct callbacks", "BM_TouchDispatch/1000", 1,
+          "BM_Baseline1000Callbacks", 1);
+    ratio("ratio touch dispatch (1,000 listeners) / naive hit-test of 1,000 rectangles", "BM_TouchDispatch/1000", 1,
+          "BM_BaselineNaiveHitTest1000", 1);
+    ratio("ratio touch dispatch (1,000 buttons promising to claim only inside) / naive hit-test of 1,000 rectangles",
+          "BM_TouchDispatchButtons/1000", 1, "BM_BaselineNaiveHitTest1000", 1);
+    ratio("ratio touch ns per listener at 10,000 / at 1,000", "BM_TouchDispatch/10000", 10000, "BM_TouchDispatch/1000",
+          1000);
+    ratio("ratio touch ns per button at 10,000 / at 1,000", "BM_TouchDispatchButtons/10000", 10000,
+          "BM_TouchDispatchButtons/1000", 1000);
+    if (auto t = reporter.time("BM_FrameTickActions/10000"))
+        std::printf("frame tick ns per action at 10,000: %.1f\n", *t / kActions);
+    ratio("ratio frame tick ns per action at 100,000 / at 10,000", "BM_FrameTickActions/100000", 100000,
+          "BM_FrameTickActions/10000", 10000);
+    ratio("ratio frame tick (10,000 actions) / loop over 10,000 floats", "BM_FrameTickActions/10000", 1,
+          "BM_Baseline10000Floats", 1);
     benchmark::Shutdown();
-    if (g_touchBase.nsPerIter > 0 && g_touch.nsPerIter > 0)
-        std::printf("ratio touch dispatch (1,000 listeners) / 1,000 direct callbacks: %.1f (%.0f ns vs %.0f ns)\n",
-                    g_touch.nsPerIter / g_touchBase.nsPerIter, g_touch.nsPerIter, g_touchBase.nsPerIter);
-    if (g_touchNaive.nsPerIter > 0 && g_touch.nsPerIter > 0)
-        std::printf(
-            "ratio touch dispatch (1,000 listeners) / naive hit-test of 1,000 rectangles: %.1f (%.0f ns vs %.0f ns)\n",
-            g_touch.nsPerIter / g_touchNaive.nsPerIter, g_touch.nsPerIter, g_touchNaive.nsPerIter);
-    if (g_touch10k.nsPerIter > 0 && g_touch.nsPerIter > 0)
-        std::printf("ratio touch ns per listener at 10,000 / at 1,000: %.2f (%.1f ns vs %.1f ns)\n",
-                    g_touch10k.nsPerIter / 10.0 / g_touch.nsPerIter, g_touch10k.nsPerIter / 10000.0,
-                    g_touch.nsPerIter / 1000.0);
-    if (g_actions.nsPerIter > 0)
-        std::printf("frame tick ns per action at 10,000: %.1f\n", g_actions.nsPerIter / kActions);
-    if (g_actions100k.nsPerIter > 0 && g_actions.nsPerIter > 0)
-        std::printf("ratio frame tick ns per action at 100,000 / at 10,000: %.2f (%.1f ns vs %.1f ns)\n",
-                    g_actions100k.nsPerIter / 10.0 / g_actions.nsPerIter, g_actions100k.nsPerIter / 100000.0,
-                    g_actions.nsPerIter / 10000.0);
-    if (g_actionsBase.nsPerIter > 0 && g_actions.nsPerIter > 0)
-        std::printf("ratio frame tick (10,000 actions) / loop over 10,000 floats: %.1f (%.0f ns vs %.0f ns)\n",
-                    g_actions.nsPerIter / g_actionsBase.nsPerIter, g_actions.nsPerIter, g_actionsBase.nsPerIter);
     return 0;
 }

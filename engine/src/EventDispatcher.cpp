@@ -9,6 +9,8 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace engine {
@@ -32,6 +34,13 @@ struct EventDispatcher::Impl {
     // How many listeners ahead the walk asks for; `hot` repeats its last word this many times past the end, so
     // the walk fetches ahead without a bounds test.
     static constexpr size_t kAhead = 8;
+    // A box on screen; an unbounded one around listeners that made no promise.
+    struct Box {
+        float x0, y0, x1, y1;
+        bool contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    };
+    static constexpr float kInf = std::numeric_limits<float>::infinity();
+    static constexpr Box kEverywhere{-kInf, -kInf, kInf, kInf};
     struct Cold {
         Node* node; // alive while this registration stands and the listener's weak reference has not expired
         uint64_t registration;
@@ -43,6 +52,15 @@ struct EventDispatcher::Impl {
         // The generations the order was made at: while both stand, every entry's listener is still
         // registered as it was and its node alive and running as it was.
         uint64_t tree = 0, listeners = 0;
+        // Where each listener that claims only inside lies on screen (unbounded for the others), kept while
+        // no geometry and no such promise changed; `anyInside` tells whether any listener made one.
+        std::vector<Box> boxes;
+        bool boxesMade = false, anyInside = false;
+        uint64_t boxesGeometry = 0, boxesInside = 0;
+        bool boxesCurrent() const {
+            return boxesMade && boxesGeometry == Node::geometryGeneration() &&
+                   boxesInside == EventListenerTouchOneByOne::insideGeneration_;
+        }
         size_t size() const { return cold.size(); }
         void clear() {
             hot.clear();
@@ -58,6 +76,8 @@ struct EventDispatcher::Impl {
     uint64_t listenerGeneration = 0, cachedListeners = 0;
     uint64_t registrations = 0;
     std::weak_ptr<Scene> cachedScene;
+    // The geometry and promise generations at the previous began touch: whether the scene stood still since.
+    uint64_t seenGeometry = 0, seenInside = 0;
     std::vector<std::pair<uint64_t, Node*>> scratch;
 
     // Walks the tree in draw order (children below z 0, the node, the rest) numbering each node.
@@ -146,6 +166,50 @@ struct EventDispatcher::Impl {
         return n && n->isRunning();
     }
 
+    // A box around the node's content rectangle on screen, wider by more than rounding can move an edge, so
+    // that no point the node's own test would take lies outside; unbounded where the transform cannot be
+    // inverted (a node's own test then sees the point untransformed) or is not finite.
+    static Box screenBox(const Node& node) {
+        const AffineTransform t = node.getNodeToWorldTransform();
+        const Size& s = node.getContentSize();
+        if (t.a * t.d - t.b * t.c == 0.f) return kEverywhere;
+        const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
+                           t.apply({s.width, s.height})};
+        Box b{p[0].x, p[0].y, p[0].x, p[0].y};
+        for (const Vec2& v : p) {
+            if (!std::isfinite(v.x) || !std::isfinite(v.y)) return kEverywhere;
+            b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
+        }
+        const float reach = std::max({std::abs(b.x0), std::abs(b.y0), std::abs(b.x1), std::abs(b.y1), 1.f});
+        const float slack = reach * 1e-5f;
+        return {b.x0 - slack, b.y0 - slack, b.x1 + slack, b.y1 + slack};
+    }
+
+    // The boxes to test before asking listeners, or nullptr to ask every one. An unchanged order keeps them
+    // while nothing moves; they are made again only when nothing moved since the previous touch, so a scene
+    // in motion pays no box making per touch (every listener is asked, as without boxes).
+    const Box* boxesFor(Order& o) {
+        const uint64_t geometry = Node::geometryGeneration();
+        const uint64_t inside = EventListenerTouchOneByOne::insideGeneration_;
+        const bool still = seenGeometry == geometry && seenInside == inside;
+        seenGeometry = geometry;
+        seenInside = inside;
+        if (!o.boxesCurrent()) {
+            if (!still) return nullptr;
+            o.boxes.resize(o.size());
+            o.anyInside = false;
+            for (size_t i = 0; i < o.size(); ++i) {
+                const EventListenerTouchOneByOne& l = *listenerOf(o.hot[i]);
+                o.boxes[i] = l.onlyInside_ ? screenBox(*o.cold[i].node) : kEverywhere;
+                o.anyInside = o.anyInside || l.onlyInside_;
+            }
+            o.boxesMade = true;
+            o.boxesGeometry = geometry;
+            o.boxesInside = inside;
+        }
+        return o.anyInside ? o.boxes.data() : nullptr;
+    }
+
     std::shared_ptr<Touch> newTouch(int id, Vec2 p) {
         if (spareTouch && spareTouch.use_count() == 1) {
             *spareTouch = Touch(id, p);
@@ -226,15 +290,24 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
         Touch* const t = touch.get();
         // Once a callback changed the tree or the listeners, every later entry is checked in full.
         bool unchanged = im.unchangedSince(o);
+        // Listeners that promised to claim only inside their node are passed over, unasked, for a touch
+        // clearly outside it, while the boxes stand.
+        const Impl::Box* boxes =
+            unchanged && std::isfinite(windowPoint.x) && std::isfinite(windowPoint.y) ? im.boxesFor(o) : nullptr;
         for (size_t i = 0; i < n; ++i) {
-            // The listeners lie apart in memory: ask for one a few places ahead while this one runs (its
-            // flags and began callback share one cache line).
-            __builtin_prefetch(Impl::listenerOf(hot[i + Impl::kAhead]));
+            if (boxes) {
+                if (!boxes[i].contains(windowPoint)) continue;
+            } else {
+                // The listeners lie apart in memory: ask for one a few places ahead while this one runs (its
+                // flags and began callback share one cache line).
+                __builtin_prefetch(Impl::listenerOf(hot[i + Impl::kAhead]));
+            }
             EventListenerTouchOneByOne* l = Impl::listenerOf(hot[i]);
             if (!Impl::live(o, i, unchanged) || !l->onTouchBegan) continue;
             bool claimed = false;
             guardCall([&] { claimed = l->onTouchBegan(t); });
             unchanged = unchanged && im.unchangedSince(o);
+            if (boxes && !(unchanged && o.boxesCurrent())) boxes = nullptr;
             // A listener removed meanwhile (or whose node left the scene) does not hold the touch.
             if (!claimed || !Impl::live(o, i, unchanged)) continue;
             claimers.push_back(o.held[i]);

@@ -255,3 +255,116 @@ TEST_F(TouchDispatchTest, EachReportGivesTheMovementSinceThePreviousOne) {
     EXPECT_EQ(deltas, (std::vector<Vec2>{{10, 0}, {0, 0}, {-3, 4}, {0, 0}}));
     EXPECT_EQ(fromStart, (std::vector<Vec2>{{10, 0}, {10, 0}, {7, 4}, {7, 4}}));
 }
+
+namespace {
+
+// A button's own test, as the layer writes it: the point in node space within the content rectangle.
+bool insideContent(const Node& n, Vec2 world) {
+    const Vec2 p = n.convertToNodeSpace(world);
+    const Size& s = n.getContentSize();
+    return p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height;
+}
+
+} // namespace
+
+TEST_F(TouchDispatchTest, APromiseToClaimOnlyInsideNeverCostsAClaim) {
+    // Placed, scaled, rotated, flipped, far out and flattened nodes; points on, just off and well off each
+    // edge and corner. With the promise, a listener claims exactly the touches it claims without it.
+    struct Shape {
+        const char* what;
+        Vec2 position, anchor;
+        float scaleX, scaleY, rotation;
+    };
+    const std::vector<Shape> shapes = {
+        {"placed", {100, 50}, {0, 0}, 1, 1, 0},
+        {"anchored and scaled", {300, 200}, {0.5f, 0.5f}, 2.5f, 0.75f, 0},
+        {"rotated", {400, 300}, {0.5f, 0.5f}, 1, 1, 30},
+        {"flipped", {200, 100}, {0, 0}, -1, 1, 0},
+        {"far out", {123456.f, -98765.f}, {0.3f, 0.7f}, 1.5f, 1.5f, 0},
+        {"flattened", {50, 50}, {0, 0}, 0, 1, 0},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        auto node = Node::create();
+        node->setContentSize({40, 20});
+        node->setAnchorPoint(shape.anchor);
+        node->setPosition(shape.position);
+        node->setScaleX(shape.scaleX);
+        node->setScaleY(shape.scaleY);
+        node->setRotation(shape.rotation);
+        panel->addChild(node);
+        auto l = EventListenerTouchOneByOne::create();
+        l->setClaimsOnlyInside(true);
+        int asked = 0;
+        l->onTouchBegan = [&, raw = node.get()](Touch* t) {
+            ++asked;
+            return insideContent(*raw, t->getLocation());
+        };
+        d->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, node.get());
+        // Points around the content rectangle in node space, on the screen.
+        std::vector<Vec2> points;
+        for (float x : {-5.f, -1e-3f, 0.f, 20.f, 40.f, 40.001f, 45.f})
+            for (float y : {-5.f, -1e-3f, 0.f, 10.f, 20.f, 20.001f, 25.f})
+                points.push_back(node->convertToWorldSpace({x, y}));
+        for (Vec2 p : points) {
+            const bool expected = insideContent(*node, p);
+            // Twice: the second touch, with nothing moved in between, passes over unasked listeners.
+            for (int round = 0; round < 2; ++round) {
+                auto r = d->touchBegan(p, 1);
+                EXPECT_EQ(r.claimedBy.size(), expected ? 1u : 0u) << p.x << "," << p.y << " round " << round;
+                d->touchCancelled(p, 1);
+            }
+        }
+        EXPECT_GT(asked, 0);
+        if (shape.scaleX != 0) {
+            EXPECT_LT(asked, int(2 * points.size())); // some touches went unasked
+        }
+        node->removeFromParent();
+    }
+}
+
+TEST_F(TouchDispatchTest, APromisedListenerIsAskedWhereItsNodeIsNow) {
+    auto node = Node::create();
+    node->setContentSize({10, 10});
+    back->addChild(node);
+    auto l = EventListenerTouchOneByOne::create();
+    l->setClaimsOnlyInside(true);
+    l->onTouchBegan = [&, raw = node.get()](Touch* t) {
+        log.push_back("node.began");
+        return insideContent(*raw, t->getLocation());
+    };
+    d->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, node.get());
+    auto tapAt = [&](Vec2 p) {
+        log.clear();
+        bool claimed = !d->touchBegan(p).claimedBy.empty();
+        d->touchEnded(p);
+        return claimed;
+    };
+    EXPECT_FALSE(tapAt({50, 50}));
+    EXPECT_FALSE(tapAt({50, 50}));
+    EXPECT_TRUE(log.empty()); // passed over
+    // Moved by its parent, then by a listener asked before it during the same touch.
+    back->setPosition(45, 45);
+    EXPECT_TRUE(tapAt({50, 50}));
+    EXPECT_TRUE(tapAt({50, 50}));
+    // Moved by a listener asked before it during a touch that began with the boxes standing.
+    back->setPosition(0, 0);
+    listen(badge, "badge");
+    bool move = false;
+    auto mover = EventListenerTouchOneByOne::create();
+    mover->onTouchBegan = [&](Touch*) {
+        if (move) back->setPosition(95, 95);
+        return false;
+    };
+    d->getEventDispatcher().addEventListenerWithSceneGraphPriority(mover, button.get());
+    EXPECT_FALSE(tapAt({100, 100}));
+    EXPECT_FALSE(tapAt({100, 100}));
+    move = true;
+    EXPECT_TRUE(tapAt({100, 100}));
+    // The promise withdrawn: asked everywhere.
+    d->getEventDispatcher().removeEventListener(mover);
+    l->setClaimsOnlyInside(false);
+    tapAt({300, 300});
+    tapAt({300, 300});
+    EXPECT_EQ(log, (Events{"badge.began", "node.began"}));
+}

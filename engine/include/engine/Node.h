@@ -112,6 +112,9 @@ public:
     // Changes whenever any node gains or loses a child, starts or stops running, or any sibling or global
     // z-order changes, so a cache of a tree's order can tell when it is stale.
     static uint64_t treeGeneration() { return treeGeneration_; }
+    // Changes whenever any node's geometry (position, size, anchor, scale, rotation) or drawn extent
+    // changes, so a cache of where nodes lie on screen can tell when it is stale.
+    static uint64_t geometryGeneration() { return geometryGeneration_; }
     // Order of arrival among siblings, used to break local z-order ties.
     uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
@@ -221,6 +224,7 @@ protected:
     // Drops the cached subtree box of this node and of its ancestors; called on every change of what the
     // subtree draws where (geometry, children, a subclass's drawn extent).
     void invalidateSubtreeBounds() {
+        ++geometryGeneration_;
         if (subtreeBoundsValid_) dropSubtreeBounds();
     }
     // Node::init for nodes that fill the window (scenes, layers): window-sized, placed by their origin.
@@ -263,6 +267,7 @@ private:
     mutable Rect subtreeBounds_;
     // Bumped by every change that treeGeneration() reports, anywhere in any tree.
     inline static uint64_t treeGeneration_ = 0;
+    inline static uint64_t geometryGeneration_ = 0;
 };
 
 } // namespace engine

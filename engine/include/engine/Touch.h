@@ -43,7 +43,10 @@ private:
     bool swallow_ = false;
     bool enabled_ = true;
     bool registered_ = false;
+    bool onlyInside_ = false;
     uint64_t registration_ = 0; // which registration this is, so a cached order sees a listener added again
+    // Bumped whenever a listener's only-inside promise changes, so a dispatcher's kept boxes can tell.
+    inline static uint64_t insideGeneration_ = 0;
 
 public:
     std::function<void(Touch*)> onTouchMoved;
@@ -55,6 +58,14 @@ public:
     bool isSwallowTouches() const { return swallow_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    // A promise that the began callback claims no touch outside the node's content rectangle: the dispatcher
+    // then keeps the node's box on screen and passes over the listener, without asking it, when a touch
+    // lies clearly outside. The callback still decides for every touch it is asked about.
+    void setClaimsOnlyInside(bool on) {
+        if (on != onlyInside_) ++insideGeneration_;
+        onlyInside_ = on;
+    }
+    bool isClaimsOnlyInside() const { return onlyInside_; }
     // Node the listener is registered for (weak).
     NodePtr getNode() const { return node_.lock(); }
 
