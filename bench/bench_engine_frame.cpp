@@ -139,7 +139,7 @@ void BM_SceneFrame960x640With200Sprites(benchmark::State& state) {
 BENCHMARK(BM_SceneFrame960x640With200Sprites);
 
 // One 960x640 snapshot of the frame written as the demo writes its pictures (Image::saveSnapshotPNG,
-// opaque), against the same image written by libpng's defaults and its raw bytes written to a file.
+// opaque), against the same image written by libpng's defaults and its raw bytes written to a new file.
 const Image& snapshotFrame() {
     static const Image frame = [] {
         Renderer r;
@@ -174,6 +174,7 @@ void BM_SnapshotRawBytes960x640(benchmark::State& state) {
     const std::string path = snapshotPath("raw.bin");
     const Image& img = snapshotFrame();
     for (auto _ : state) {
+        std::filesystem::remove(path); // a new file each time, as the snapshot writer makes
         std::FILE* f = std::fopen(path.c_str(), "wb");
         if (!f || std::fwrite(img.data(), 1, img.byteSize(), f) != img.byteSize()) state.SkipWithError("write failed");
         if (f) std::fclose(f);

@@ -7,14 +7,24 @@
 #include <libdeflate.h>
 #include <png.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <utility>
+
+#include <unistd.h>
 
 namespace engine {
 
@@ -196,80 +206,114 @@ namespace {
 // (each with the Up filter, which turns flat areas into zeros), IEND. The rows are compressed by libdeflate
 // at level 1, several times faster than zlib at its fastest and smaller; its output depends on the bytes
 // alone, so the files are deterministic.
-void putU32(std::vector<uint8_t>& out, uint32_t v) {
-    const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-    out.insert(out.end(), b, b + 4);
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen bytes of four pixels less the four above, alpha dropped: twelve bytes, stored as sixteen (the
+// last four are overwritten by what follows or lie in the buffer's slack).
+__attribute__((target("ssse3"))) size_t upOpaqueSsse3(uint8_t* out, const uint8_t* row, const uint8_t* above,
+                                                      size_t pixels) {
+    const __m128i drop = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    size_t x = 0;
+    for (; x + 4 <= pixels; x += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4));
+        if (above) v = _mm_sub_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x * 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 3), _mm_shuffle_epi8(v, drop));
+    }
+    return x;
 }
 
-// Appends a chunk whose data is already at out[start + 8...] after its length and type were reserved.
-void closeChunk(std::vector<uint8_t>& out, size_t start) {
-    const uint32_t length = uint32_t(out.size() - start - 8);
-    for (int k = 0; k < 4; ++k) out[start + size_t(k)] = uint8_t(length >> (24 - 8 * k));
-    putU32(out, libdeflate_crc32(0, out.data() + start + 4, length + 4));
+bool hasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
 }
+#endif
 
-size_t openChunk(std::vector<uint8_t>& out, const char type[4]) {
-    const size_t start = out.size();
-    out.resize(start + 4);
-    out.insert(out.end(), type, type + 4);
-    return start;
-}
-
-// The filtered rows: one filter-type byte (2, Up) and the row's bytes less the row above's (the first row
-// has a row of zeros above, so Up leaves it as it is). `opaque` drops the alpha bytes.
-std::vector<uint8_t> filteredRows(const uint8_t* pixels, int width, int height, bool opaque) {
+// The filtered rows into `raw`: per row one filter-type byte (2, Up) and the row's bytes less the row
+// above's (the first row has a row of zeros above, so Up leaves it as it is), in one pass. `opaque` drops
+// the alpha bytes. `raw` holds (row bytes + 1) * height bytes and 16 bytes of slack.
+void filterRows(uint8_t* raw, const uint8_t* pixels, int width, int height, bool opaque) {
     const size_t channels = opaque ? 3 : 4, rowBytes = size_t(width) * channels, stride = size_t(width) * 4;
-    std::vector<uint8_t> raw((rowBytes + 1) * size_t(height));
     for (int y = 0; y < height; ++y) {
-        uint8_t* out = raw.data() + (rowBytes + 1) * size_t(y);
+        uint8_t* out = raw + (rowBytes + 1) * size_t(y);
         *out++ = 2;
         const uint8_t* row = pixels + stride * size_t(y);
-        if (opaque) {
-            for (int x = 0; x < width; ++x) std::memcpy(out + size_t(x) * 3, row + size_t(x) * 4, 3);
-        } else {
-            std::memcpy(out, row, rowBytes);
+        const uint8_t* above = y > 0 ? row - stride : nullptr;
+        if (!opaque) {
+            size_t i = 0;
+#if defined(__SSE2__)
+            for (; i + 16 <= rowBytes; i += 16) {
+                __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+                if (above) v = _mm_sub_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+            }
+#endif
+            for (; i < rowBytes; ++i) out[i] = uint8_t(row[i] - (above ? above[i] : 0));
+            continue;
         }
+        size_t x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (hasSsse3()) x = upOpaqueSsse3(out, row, above, size_t(width));
+#endif
+        for (; x < size_t(width); ++x)
+            for (size_t k = 0; k < 3; ++k) out[x * 3 + k] = uint8_t(row[x * 4 + k] - (above ? above[x * 4 + k] : 0));
     }
-    // Up filter, from the last row to the second, each against the unfiltered row above.
-    for (int y = height - 1; y > 0; --y) {
-        uint8_t* out = raw.data() + (rowBytes + 1) * size_t(y) + 1;
-        const uint8_t* above = out - (rowBytes + 1);
-        for (size_t i = 0; i < rowBytes; ++i) out[i] = uint8_t(out[i] - above[i]);
-    }
-    return raw;
 }
 
-std::vector<uint8_t> encodeSnapshot(const uint8_t* pixels, int width, int height, bool opaque) {
-    const std::vector<uint8_t> raw = filteredRows(pixels, width, height, opaque);
-    struct Compressor {
-        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
-        ~Compressor() { libdeflate_free_compressor(c); }
-    };
-    static thread_local Compressor compressor;
-    if (!compressor.c) throw std::bad_alloc();
-    std::vector<uint8_t> out;
-    const size_t bound = libdeflate_zlib_compress_bound(compressor.c, raw.size());
-    out.reserve(8 + 25 + 13 + 12 + bound + 12);
+// A thread's buffers and compressor for snapshots, kept between writes so that a write of a size seen
+// before neither allocates nor fills memory it is about to overwrite.
+struct SnapshotScratch {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+    std::unique_ptr<uint8_t[]> raw, out;
+    size_t rawSize = 0, outSize = 0;
+    ~SnapshotScratch() { libdeflate_free_compressor(compressor); }
+
+    static uint8_t* sized(std::unique_ptr<uint8_t[]>& buf, size_t& have, size_t need) {
+        if (have < need) {
+            buf.reset(new uint8_t[need]); // left uninitialised: every byte read is written first
+            have = need;
+        }
+        return buf.get();
+    }
+};
+
+void putU32(uint8_t* out, uint32_t v) {
+    out[0] = uint8_t(v >> 24);
+    out[1] = uint8_t(v >> 16);
+    out[2] = uint8_t(v >> 8);
+    out[3] = uint8_t(v);
+}
+
+// Writes the chunk of `type` whose data (length bytes) is already in place at at + 8; gives its end.
+size_t closeChunk(uint8_t* buf, size_t at, const char type[4], size_t length) {
+    putU32(buf + at, uint32_t(length));
+    std::memcpy(buf + at + 4, type, 4);
+    putU32(buf + at + 8 + length, libdeflate_crc32(0, buf + at + 4, length + 4));
+    return at + 12 + length;
+}
+
+// The file's bytes in the thread's scratch: signature, IHDR, sRGB, one IDAT, IEND.
+std::pair<const uint8_t*, size_t> encodeSnapshot(const uint8_t* pixels, int width, int height, bool opaque) {
+    static thread_local SnapshotScratch scratch;
+    if (!scratch.compressor) throw std::bad_alloc();
+    const size_t rawSize = (size_t(width) * (opaque ? 3 : 4) + 1) * size_t(height);
+    uint8_t* raw = SnapshotScratch::sized(scratch.raw, scratch.rawSize, rawSize + 16);
+    filterRows(raw, pixels, width, height, opaque);
+    const size_t bound = libdeflate_zlib_compress_bound(scratch.compressor, rawSize);
+    constexpr size_t kHead = 8 + 25 + 13 + 8; // signature, IHDR, sRGB, IDAT's length and type
+    uint8_t* out = SnapshotScratch::sized(scratch.out, scratch.outSize, kHead + bound + 4 + 12);
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out.insert(out.end(), signature, signature + 8);
-    size_t chunk = openChunk(out, "IHDR");
-    putU32(out, uint32_t(width));
-    putU32(out, uint32_t(height));
+    std::memcpy(out, signature, 8);
+    putU32(out + 16, uint32_t(width));
+    putU32(out + 20, uint32_t(height));
     const uint8_t header[5] = {8, uint8_t(opaque ? 2 : 6), 0, 0, 0}; // 8-bit RGB or RGBA, no interlace
-    out.insert(out.end(), header, header + 5);
-    closeChunk(out, chunk);
-    chunk = openChunk(out, "sRGB");
-    out.push_back(0); // perceptual
-    closeChunk(out, chunk);
-    chunk = openChunk(out, "IDAT");
-    const size_t at = out.size();
-    out.resize(at + bound);
-    const size_t n = libdeflate_zlib_compress(compressor.c, raw.data(), raw.size(), out.data() + at, bound);
+    std::memcpy(out + 24, header, 5);
+    size_t at = closeChunk(out, 8, "IHDR", 13);
+    out[at + 8] = 0; // sRGB: perceptual
+    at = closeChunk(out, at, "sRGB", 1);
+    const size_t n = libdeflate_zlib_compress(scratch.compressor, raw, rawSize, out + at + 8, bound);
     if (n == 0) throw std::bad_alloc(); // cannot happen: the bound always fits
-    out.resize(at + n);
-    closeChunk(out, chunk);
-    closeChunk(out, openChunk(out, "IEND"));
-    return out;
+    at = closeChunk(out, at, "IDAT", n);
+    at = closeChunk(out, at, "IEND", 0);
+    return {out, at};
 }
 
 } // namespace
@@ -286,10 +330,14 @@ void Image::savePNG(const std::string& path) const {
 
 void Image::saveSnapshotPNG(const std::string& path, bool opaque) const {
     if (empty()) throw EngineError("cannot save an empty image as PNG: " + path);
-    const std::vector<uint8_t> bytes = encodeSnapshot(pixels_.data(), width_, height_, opaque);
+    const auto [bytes, size] = encodeSnapshot(pixels_.data(), width_, height_, opaque);
+    // An earlier file of that name is unlinked rather than truncated: the file system flushes a truncated
+    // file's new blocks at once when it is closed (several milliseconds), a new file's in the background.
+    ::unlink(path.c_str());
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) throw EngineError("cannot write PNG " + path + " (" + std::strerror(errno) + ")");
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::setvbuf(file, nullptr, _IONBF, 0); // one write of the whole file, no copy through a stream buffer
+    const bool written = std::fwrite(bytes, 1, size, file) == size;
     const int error = errno;
     if (std::fclose(file) != 0 || !written) {
         std::remove(path.c_str());
