@@ -61,16 +61,8 @@ public:
     }
 
 private:
-    static bool same(const char* a, const char* b) {
-        while (*a == *b) {
-            if (*a == '\0') {
-                return true;
-            }
-            ++a;
-            ++b;
-        }
-        return false;
-    }
+    // The first byte settles most misses inline; the library's compare takes the rest a word at a time.
+    static bool same(const char* a, const char* b) { return *a == *b && std::strcmp(a, b) == 0; }
 
     static int toInt(const tinyxml2::XMLAttribute* a) {
         const char* v = a->Value();
