@@ -3,6 +3,7 @@
 #include "ui/novice/ForcedGuide.h"
 
 #include "engine/Director.h"
+#include "engine/Error.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -41,6 +42,16 @@ void ForcedGuide::_mark(const MarkSpec& s, const std::string& who, const std::st
                 guider->setGuiderIcon(engine::Sprite::createWithSpriteFrame(frame));
     }
     forced::noteMark(who, std::to_string(currStep), what);
+}
+
+void ForcedGuide::_drawStep(const std::function<void()>& draw) {
+    if (isFinished()) return;
+    try {
+        draw();
+    } catch (...) {
+        engine::reportCurrentException();
+        finish();
+    }
 }
 
 void ForcedGuide::onCleanup() {

@@ -9,6 +9,7 @@
 
 #include "engine/Touch.h"
 
+#include <functional>
 #include <string>
 
 class ForcedGuide : public WeakNoviceBase {
@@ -46,6 +47,9 @@ protected:
     };
     void _mark(const MarkSpec& spec, const std::string& who, const std::string& what);
     void _raise() { setLocalZOrder(RAISED_Z); }
+    // Draws a step. An error raised while drawing it reaches the error handler once and ends the guide, as a
+    // missing target does: no guide is left up with nothing drawn, claiming every touch.
+    void _drawStep(const std::function<void()>& draw);
 
     forced::StepClock clock;
     forced::QueueHold queue;

@@ -37,7 +37,7 @@ void NoviceArmy::show(const engine::NodePtr& parent) {
     for (const char* file : {"effect/guide/around0.animate.plist", "effect/guide/around2.animate.plist",
                              "effect/guide/around4.animate.plist", "effect/guide/arrow.animate.plist"})
         animations->addAnimationsWithFile(file);
-    pointMenu();
+    _draw(1);
 }
 
 void NoviceArmy::nextStep() {
@@ -49,14 +49,17 @@ void NoviceArmy::nextStep() {
 }
 
 void NoviceArmy::_draw(int step) {
-    switch (step) {
-    case 2: showDescription(); break;
-    case 3: pointTab(); break;
-    case 4: pointFormation(); break;
-    case 5: noviceDrag(); break;
-    case 6: onFormation(); break;
-    default: finish(); break;
-    }
+    _drawStep([this, step] {
+        switch (step) {
+        case 1: pointMenu(); break;
+        case 2: showDescription(); break;
+        case 3: pointTab(); break;
+        case 4: pointFormation(); break;
+        case 5: noviceDrag(); break;
+        case 6: onFormation(); break;
+        default: finish(); break;
+        }
+    });
 }
 
 void NoviceArmy::pointMenu() {

@@ -20,7 +20,7 @@ void NoviceSpellUpgrade::show(const engine::NodePtr&) {
         animations->addAnimationsWithFile(file);
     g_CppFun(F::MAIN_CLOSE_ALL_BASE_WINDOW);
     g_CppFun(F::MAIN_CLOSE_ALL_TIP_INFO);
-    pointMenu();
+    _drawStep([this] { pointMenu(); });
     if (isFinished()) return;
     engine::NodePtr scene = forced::runningScene();
     if (!scene) {
@@ -41,9 +41,11 @@ void NoviceSpellUpgrade::nextStep() {
         return;
     }
     clock.after(*this, STEP_DELAY, [this, step] {
-        if (step == 2) pointSpellItem();
-        else if (step == 3) pointTip();
-        else pointClose();
+        _drawStep([this, step] {
+            if (step == 2) pointSpellItem();
+            else if (step == 3) pointTip();
+            else pointClose();
+        });
     });
 }
 

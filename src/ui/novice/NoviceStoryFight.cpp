@@ -28,6 +28,10 @@ void NoviceStoryFight::show(const engine::NodePtr&) {
     WeakNoviceBase::show(nullptr);
     if (getParent()) setPosition(getParent()->convertToNodeSpace(engine::Vec2(0, 0)));
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ui/drama/1010_half.plist");
+    _drawStep([this] { _pointEntry(); });
+}
+
+void NoviceStoryFight::_pointEntry() {
     auto g = forced::geo(forced::shownNode(g_CppFun(F::MAIN_MENU_GETITEM, mainSceneLayer.lock(), 1)));
     if (!g) {
         finish();
@@ -55,8 +59,10 @@ void NoviceStoryFight::nextStep() {
     }
     const int step = currStep;
     clock.after(*this, STEP_DELAY, [this, step] {
-        if (step == 2) pointStory();
-        else pointFight();
+        _drawStep([this, step] {
+            if (step == 2) pointStory();
+            else pointFight();
+        });
     });
 }
 

@@ -23,4 +23,7 @@ protected:
     NoviceStoryFight() = default;
     friend class engine::Node;
     bool init(const engine::NodePtr& node);
+
+private:
+    void _pointEntry(); // step 1, drawn by show
 };

@@ -276,7 +276,14 @@ void FunctionOpen::over() {
     if (!factory) {
         state_ = State::ENDED;
         _resumeQueue();
-        _endOnce();
+        try {
+            _endOnce();
+        } catch (...) {
+            // A handler of the end event raised: the error goes on, and the ended card still leaves the screen
+            // rather than stay over it claiming every touch.
+            if (getParent()) removeFromParent();
+            throw;
+        }
         removeFromParent();
         return;
     }

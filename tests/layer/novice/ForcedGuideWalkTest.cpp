@@ -6,6 +6,10 @@
 
 #include "driver/TutorialRoad.h"
 
+#include "engine/Error.h"
+
+#include <utility>
+
 #include "ui/novice/NoviceArmy.h"
 #include "ui/novice/NoviceSpellUpgrade.h"
 #include "ui/novice/NoviceStoryFight.h"
@@ -23,6 +27,7 @@ struct WalkRow {
     std::vector<std::string> trace;
     Step after;
     bool cardAgain = false; // ended early, the formation guide's resume shows its card again (the queue held)
+    bool raises = false;    // the change raises an error: reported once, the guide ended as for an absent control
 };
 void PrintTo(const WalkRow& r, std::ostream* os) { *os << r.name; }
 
@@ -34,6 +39,27 @@ std::function<void(ForcedFixture&)> absent(ScriptFunType id) {
 }
 std::function<void(ForcedFixture&)> absent(const char* name) {
     return [name](ForcedFixture& t) { t.withoutNode(name); };
+}
+
+// The native game raises an error at its next answer for this id, or at the next look-up of this guide node
+// name; later ones are answered as usual.
+std::function<void(ForcedFixture&)> raising(ScriptFunType id) {
+    return [id](ForcedFixture& t) {
+        sim::NativeGame& game = t.nativeGame();
+        game.overrideAnswer(id, [&game, id, armed = true](const BridgeArgs& a) mutable -> BridgeValue {
+            if (std::exchange(armed, false)) throw engine::TracedError("the control broke");
+            return game.nativeAnswer(id, a);
+        });
+    };
+}
+std::function<void(ForcedFixture&)> raising(const char* name) {
+    return [name](ForcedFixture& t) {
+        sim::NativeGame& game = t.nativeGame();
+        game.overrideAnswer(F::FIND_NODE_BY_NAME, [&game, name, armed = true](const BridgeArgs& a) mutable {
+            if (a[0].asText() == name && std::exchange(armed, false)) throw engine::TracedError("the control broke");
+            return game.nativeAnswer(F::FIND_NODE_BY_NAME, a);
+        });
+    };
 }
 
 // The guide of a step on screen.
@@ -86,7 +112,7 @@ TEST_P(GuideWalk, MarksQueueAndSteps) {
     EXPECT_EQ(trace(), row.trace);
     EXPECT_EQ(held(), wire(row.after));
     EXPECT_EQ(game.messageQueue().isHeld(), row.cardAgain);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors.size(), row.raises ? 1u : 0u) << ::testing::PrintToString(errors);
 }
 
 auto rowName = [](const ::testing::TestParamInfo<WalkRow>& i) { return std::string(i.param.name); };
@@ -189,6 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card"},
                 Step::FORMATION,
                 true},
+        // An error at a look-up ends the guide as an absent control does: nothing is left up claiming touches.
+        WalkRow{"RaisesAtTheArmyTab",
+                Step::FORMATION,
+                raising("NOVICE_ARMY_WINDOW_TABS_ITEM_ARMY"),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card",
+                 "NoviceArmy 1: the army button", "NoviceArmy 2: the army window's description",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()", "bridge MAIN_MESSAGE_QUEUE_RESUME()", "the guide state resumed",
+                 "bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the troops card"},
+                Step::FORMATION,
+                true,
+                true},
         WalkRow{"NoDragSource", Step::FORMATION, absent("NOVICE_ARMY_FORMATION_0"), kEndedAtTheDrag, Step::FORMATION,
                 true},
         WalkRow{"NoDragNode", Step::FORMATION, absent(F::ARMY_CREATE_NOVICE_DRAG), kEndedAtTheDrag, Step::FORMATION,
@@ -220,6 +257,13 @@ INSTANTIATE_TEST_SUITE_P(
                               absent(F::MAIN_MENU_GETITEM),
                               {"send CS_GUIDE_SET_STEP(21)", "bridge NOVICE_SET_C_NVOICE_STEP(21)"},
                               Step::CAMPAIGN_SELECT_COMMIT_TASK},
+                      WalkRow{"RaisesAtTheCampaignEntry",
+                              Step::CAMPAIGN_SELECT,
+                              raising(F::MAIN_MENU_GETITEM),
+                              {"send CS_GUIDE_SET_STEP(21)", "bridge NOVICE_SET_C_NVOICE_STEP(21)"},
+                              Step::CAMPAIGN_SELECT_COMMIT_TASK,
+                              false,
+                              true},
                       WalkRow{"NoFirstStage",
                               Step::CAMPAIGN_SELECT,
                               absent(F::MAIN_GETFIRSTNORMALSTORY),
@@ -231,7 +275,15 @@ INSTANTIATE_TEST_SUITE_P(
                               absent("NOVICE_STORY_DROP_ATTACK_BUTTON"),
                               {"NoviceStoryFight 1: the campaign entry", "NoviceStoryFight 2: the first normal stage",
                                "send CS_GUIDE_SET_STEP(21)", "bridge NOVICE_SET_C_NVOICE_STEP(21)"},
-                              Step::CAMPAIGN_SELECT_COMMIT_TASK}),
+                              Step::CAMPAIGN_SELECT_COMMIT_TASK},
+                      WalkRow{"RaisesAtTheAttackButton",
+                              Step::CAMPAIGN_SELECT,
+                              raising("NOVICE_STORY_DROP_ATTACK_BUTTON"),
+                              {"NoviceStoryFight 1: the campaign entry", "NoviceStoryFight 2: the first normal stage",
+                               "send CS_GUIDE_SET_STEP(21)", "bridge NOVICE_SET_C_NVOICE_STEP(21)"},
+                              Step::CAMPAIGN_SELECT_COMMIT_TASK,
+                              false,
+                              true}),
     rowName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,6 +324,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "bridge NOVICE_SET_C_NVOICE_STEP(23)", "bridge MAIN_MESSAGE_QUEUE_RESUME()",
                  "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
                 Step::END},
+        WalkRow{"RaisesAtTheUpgradeButton",
+                Step::UPGRADE_SKILL,
+                raising("NOVICE_SPELLTIP_UPGRADEITEM_BUTTON"),
+                {"bridge MAIN_MESSAGE_QUEUE_PAUSE()", "MainNovice card: the skills card",
+                 "NoviceSpellUpgrade 1: the spell button", "NoviceSpellUpgrade 2: the first spell tab item",
+                 "bridge COMPLETE_LAST_FORCE_NOVICE()", "send CS_GUIDE_SET_STEP(23)",
+                 "bridge NOVICE_SET_C_NVOICE_STEP(23)", "bridge MAIN_MESSAGE_QUEUE_RESUME()",
+                 "bridge MAIN_MESSAGE_QUEUE_RESUME()"},
+                Step::END,
+                false,
+                true},
         WalkRow{"NoCloseButton",
                 Step::UPGRADE_SKILL,
                 absent(F::MAIN_GET_SPELLTABS_CLOSE_BTN),

@@ -13,7 +13,9 @@
 // Each run reaches END or a stated stop. A missing control or an error can end a guide without its step, which
 // then waits for the next entry into the screen (stated: the player enters it again, once per fault); a missing
 // attack button ends the campaign-select guide with its step advanced and no battle fought (stated stop: the
-// quest of CAMPAIGN_SELECT_COMMIT_TASK waits for a stage the player wins unguided).
+// quest of CAMPAIGN_SELECT_COMMIT_TASK waits for a stage the player wins unguided). A tap that finds the screen
+// as the last one left it, with nothing traced since, is no progress: a target the player taps in vain (a card
+// under a native window that a guide ended early left open) stalls the road too.
 //
 // The suite runs seeds 1 to 50; GL_FAULT_SEEDS=N also runs 51 to N (FaultRunSetting); GL_FAULT_SEED=S runs seed S
 // alone. A failing seed prints
@@ -452,6 +454,11 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
         size_t next = 0;
         int nextMove = kPauseFrames;
         int pendingSecondTap = 0; // delay of an armed tap-in-delay fault
+        // What the screen showed at the last tap, and the trace's length after it: a tap that finds the same
+        // screen with nothing traced since the last one is no progress (a card under a native window that the
+        // player taps in vain stalls the road, as a screen that shows nothing does).
+        std::string lastTapLook;
+        size_t traceAfterLastTap = 0;
         // The end: END held here and on the server (an END sent while the connection was down is lost; the
         // next login brings the server's step back and the road is played from there).
         while (!(held() == kEnd && lastServerStep == kEnd && session->ready())) {
@@ -488,6 +495,7 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
                     events.push_back("  frame " + std::to_string(frame) + ": the player touches the error overlay");
                     if (found) d->tapHighlightedTarget();
                     else d->tapAt({10, 790});
+                    lastProgress = frame;
                 } else {
                     engine::Vec2 point = found->second.point;
                     if (!found->second.control.empty())
@@ -495,7 +503,13 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
                             point = c->convertToWorldSpace(
                                 engine::Vec2(c->getContentSize().width / 2, c->getContentSize().height / 2));
                     const std::string row = found->first;
+                    const std::string look = std::to_string(held()) + " " + row + " " + found->second.what + " " +
+                                             std::to_string(static_cast<int>(point.x)) + "," +
+                                             std::to_string(static_cast<int>(point.y)) + " " + onScreen();
+                    if (look != lastTapLook || d->trace().size() != traceAfterLastTap) lastProgress = frame;
+                    lastTapLook = look;
                     d->tapHighlightedTarget();
+                    traceAfterLastTap = d->trace().size();
                     const bool guideTarget = row != "quest notice" && row != "nickname dialog" &&
                                              row != "travel to the city" && row != "dialogue box";
                     if (pendingSecondTap && guideTarget) {
@@ -503,11 +517,10 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
                         pendingSecondTap = 0;
                     }
                 }
-                lastProgress = frame;
                 nextMove = frame + kAfterTapFrames + kPauseFrames;
-                continue;
+            } else {
+                nextMove = frame + kPauseFrames;
             }
-            nextMove = frame + kPauseFrames;
             if (frame - lastProgress < kStallFrames) continue;
             // Stalled.
             if (held() == static_cast<int>(Step::CAMPAIGN_SELECT_COMMIT_TASK) && game->questHeld(1006) &&
@@ -565,8 +578,13 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
 // bag button's veil over it; 133, the city rebuilt with the quest notice up, which left with the old screen
 // and was not shown on the new one (the quest could not be handed in); 332, the map's hook called twice,
 // whose two runners each veiled the bag button, one veil left over the open bag; 305, the city's hook called
-// twice during the skill-upgrade guide, whose second runner showed a second skills card that held the queue.
-const unsigned kRegressionSeeds[] = {1, 35, 119, 133, 305, 315, 332};
+// twice during the skill-upgrade guide, whose second runner showed a second skills card that held the queue,
+// after an error in the guide's step had left it up with nothing drawn, claiming every touch; 314, an error in
+// the formation guide's first step that left it up the same way (the road then also met an auto-fight card
+// whose raising end handler left it up after its end); 69, 239 and 273, the troops card shown again under the
+// army window that the formation guide, ended by a missing control, left open (tapped in vain, never seen as
+// a stall).
+const unsigned kRegressionSeeds[] = {1, 35, 69, 119, 133, 239, 273, 305, 314, 315, 332};
 
 constexpr unsigned kSuiteSeeds = 50;
 
