@@ -55,10 +55,6 @@ struct ActionManager::Impl {
         bool paused = false;
         bool dead = false;
         bool dirty = false;
-        // The walk its turn last came in, and whether actions were added to it in the current walk before
-        // its turn: those step in this frame too, so its turn then runs over its slots as they stand.
-        uint64_t turn = 0;
-        bool grew = false;
     };
 
     std::vector<std::unique_ptr<Target>> targets;
@@ -78,13 +74,16 @@ struct ActionManager::Impl {
         bool paused;
         // The target is not owned by a shared pointer, or the action may end it: the step holds the node.
         bool hold;
+        // Set on a target's first entry when actions were added to it during the walk before its turn:
+        // those step in this frame too, so its turn then runs over its slots as they stand.
+        bool grew;
     };
     std::vector<Run> runs;
     // `runs` misses an action or holds one that moved: made again before the next walk.
     bool runsStale = false;
-    // The walk over `runs` under way, if any.
-    uint64_t walk = 0;
+    // Whether a walk over `runs` is under way, and where.
     bool walking = false;
+    size_t walkAt = 0;
 
     Target* find(const Node* n) const {
         auto it = index.find(n);
@@ -100,7 +99,7 @@ struct ActionManager::Impl {
     void addRun(Target* t, uint32_t j) {
         Slot& s = t->slots[j];
         s.run = uint32_t(runs.size());
-        runs.push_back({s.action.get(), t, j, false, t->paused, !t->owned || s.action->mayEndTarget()});
+        runs.push_back({s.action.get(), t, j, false, t->paused, !t->owned || s.action->mayEndTarget(), false});
     }
 
     void makeRuns() {
@@ -117,7 +116,12 @@ struct ActionManager::Impl {
 
     // A slot added last to the last target steps last: it joins `runs` at the end, else the list is made again.
     void added(Target* t) {
-        if (walking && t->turn != walk) t->grew = true;
+        if (walking)
+            for (const Slot& s : t->slots)
+                if (s.run < runs.size()) {
+                    if (s.run > walkAt) runs[s.run].grew = true;
+                    break;
+                }
         const auto j = uint32_t(t->slots.size() - 1);
         if (!runsStale && t == targets.back().get() && runs.size() < kNoRun) addRun(t, j);
         else runsStale = true;
@@ -289,12 +293,12 @@ void ActionManager::resumeTarget(Node* target) {
 void ActionManager::Impl::walkRuns(float dt) {
     // Targets added during this frame join the end of the list and start stepping on the next one.
     const size_t n = runs.size();
-    ++walk;
     walking = true;
     // A node that is alive only while a step may end it is held from that step to the end of its turn.
     NodePtr hold;
-    Target* current = nullptr;
+    const Target* holding = nullptr;
     for (size_t i = 0; i < n; ++i) {
+        walkAt = i;
         // The actions and their nodes lie apart in memory: ask for them a few places ahead while this one
         // steps, first the action, then (once it has come) what its step reaches through it.
         if (i + 8 < n) fetchAhead(runs[i + 8].action);
@@ -305,21 +309,21 @@ void ActionManager::Impl::walkRuns(float dt) {
         }
         const Run& r = runs[i];
         Target* t = r.target;
-        if (t != current) {
+        if (holding && t != holding) {
             hold.reset();
-            current = t;
-            t->turn = walk;
-            if (t->grew) [[unlikely]] {
-                t->grew = false;
-                turnOf(t, dt);
-                while (i + 1 < n && runs[i + 1].target == t) ++i;
-                continue;
-            }
+            holding = nullptr;
+        }
+        if (r.grew) [[unlikely]] {
+            runs[i].grew = false;
+            turnOf(t, dt);
+            while (i + 1 < n && runs[i + 1].target == t) ++i;
+            continue;
         }
         if (r.removed || r.paused) continue;
         Action* a = r.action;
         const uint32_t slot = r.slot;
         if (r.hold) [[unlikely]] {
+            holding = t;
             if (!t->owned && !hold) {
                 hold = t->weak.lock();
                 if (!hold) {

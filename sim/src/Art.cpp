@@ -44,6 +44,7 @@ engine::LayerColorPtr button(const std::string& name, const engine::Color4B& col
     }
     auto listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
+    listener->setClaimsOnlyInside(true); // its test is the content rectangle
     engine::Node* raw = node.get();
     listener->onTouchBegan = [raw](engine::Touch* t) {
         return raw->isRunning() && visibleInTree(raw) && inside(raw, t->getLocation());
@@ -58,6 +59,7 @@ engine::LayerColorPtr button(const std::string& name, const engine::Color4B& col
 void blockTouches(const engine::NodePtr& art) {
     auto listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
+    listener->setClaimsOnlyInside(true); // its test is the content rectangle
     engine::Node* raw = art.get();
     listener->onTouchBegan = [raw](engine::Touch* t) {
         return raw->isRunning() && visibleInTree(raw) && inside(raw, t->getLocation());
@@ -96,6 +98,7 @@ engine::LayerColorPtr draggable(const std::string& name, const engine::Color4B& 
     node->setName(name);
     auto listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
+    listener->setClaimsOnlyInside(true); // its test is the content rectangle
     engine::Node* raw = node.get();
     listener->onTouchBegan = [raw](engine::Touch* t) {
         return raw->isRunning() && visibleInTree(raw) && inside(raw, t->getLocation());

@@ -35,6 +35,13 @@ using ScheduleId = uint64_t;
 // Aligned to a cache line, with what a moving action writes (the position and the subtree box's flag) in
 // the first one beside the table of virtual functions.
 class alignas(64) Node : public std::enable_shared_from_this<Node> {
+protected:
+    Vec2 position_;
+
+private:
+    // Valid only while every node below is valid too (a drop walks up until it meets a dropped one).
+    mutable bool subtreeBoundsValid_ = false;
+
 public:
     static constexpr int INVALID_TAG = -1;
 
@@ -230,13 +237,6 @@ protected:
     // Node::init for nodes that fill the window (scenes, layers): window-sized, placed by their origin.
     bool initFillingWindow();
 
-    Vec2 position_;
-
-private:
-    // Valid only while every node below is valid too (a drop walks up until it meets a dropped one).
-    mutable bool subtreeBoundsValid_ = false;
-
-protected:
     int tag_ = INVALID_TAG;
     std::string name_;
     Vec2 anchor_;
