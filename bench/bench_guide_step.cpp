@@ -1,15 +1,19 @@
 // What a guide step costs: a 1280x800 frame of a background and 200 sprites drawn with one guide step on it
-// (veil with corner marks, ring, arrow, bubble) against the same frame without it; and a tap that passes the
+// (veil with corner marks, ring, arrow, bubble) against the same frame without it; a tap that passes the
 // highlight mask and a guide layer's listener before it reaches the native control, against a tap on the
 // bare control; and a tap on the barracks upgrade guide's loop step that does not advance (its mask, its listener
 // asking the native game whether the barracks is to be upgraded further, the tap passed through to the upgrade
-// window's button) against the tap through mask and guide. The ratios are measured in the same run and printed
-// at the end (targets 1.5, 2 and 1.2).
+// window's button) against the guided tap through the same guide's mask and a bare pass-through listener to the
+// same button in the same city. The ratios are measured in the same run and printed at the end (targets 1.5, 2
+// and 1.2). The loop tap is also set against the guided tap over the sprite frame, for reference only: that scene
+// is shallower and its control only counts, where the city's button hit-tests the touch's start and end inside
+// its scaled window and records the tap.
 #include "Main.h"
 #include "ui/novice/HighLightMask.h"
 #include "ui/novice/NoviceArrow.h"
 #include "ui/novice/NoviceCircle.h"
 #include "ui/novice/NoviceGuider.h"
+#include "ui/weaknovice/NoviceUpgradeArmyAndBuild.h"
 #include "ui/weaknovice/StepMachine.h"
 
 #include "driver/Driver.h"
@@ -176,9 +180,14 @@ private:
     sim::NativeGame& game_;
 };
 
-// The VIP gift's guide played up to its barracks loop (step 6) in the simulated main city; every tap on the
-// upgrade button then asks the native game, which keeps answering yes, and stays on the step.
-void BM_TapLoopStepThatStays(benchmark::State& state) {
+// The VIP gift's guide played up to its barracks loop (step 6) in the simulated main city: its marks stand over the
+// upgrade window's button, which the native game keeps upgrading (it answers yes to every question). A tap in the
+// middle of the button goes through the guide's mask and listener to the native button.
+//   loop rule: the guide's own listener, as the guide runs: the step-6 tap rule asks the native game whether the
+//              barracks is to be upgraded further (a bridge round trip), hears yes, stays and passes the tap on.
+//   guided tap: the same scene, guide and marks, with the guide's listener a bare pass-through (the framework's
+//              guided tap: mask, listener, control), so that the ratio shows what the loop rule adds to a tap.
+void loopStepTap(benchmark::State& state, bool loopRule) {
     sim::NativeGame game;
     Director* director = Director::getInstance();
     director->setRenderEnabled(false);
@@ -197,11 +206,16 @@ void BM_TapLoopStepThatStays(benchmark::State& state) {
         driver::walkGuideRequest(d, {}, [&step] { return step == 6; });
     }
     engine::NodePtr button = game.windowControl(WindowsType::WINDOWS_UPGRADE, "upgrade");
-    if (step != 6 || !button) {
+    NoviceUpgradeArmyAndBuild* guide = nullptr;
+    for (const auto& child : director->getRunningScene()->getChildren())
+        if (auto* g = dynamic_cast<NoviceUpgradeArmyAndBuild*>(child.get())) guide = g;
+    if (step != 6 || !button || !guide || !guide->mask) {
         state.SkipWithError("the guide did not reach its barracks loop");
+        StepMachine::setStepObserver({});
         Director::reset();
         return;
     }
+    if (!loopRule) guide->listener->onTouchBegan = [](Touch*) { return false; };
     const Size& size = button->getContentSize();
     const Vec2 p = button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
     const size_t tapsBefore = game.tappedControls().size();
@@ -217,7 +231,10 @@ void BM_TapLoopStepThatStays(benchmark::State& state) {
     StepMachine::setStepObserver({});
     Director::reset();
 }
+void BM_TapLoopStepThatStays(benchmark::State& state) { loopStepTap(state, true); }
+void BM_TapGuidedOnLoopStepScene(benchmark::State& state) { loopStepTap(state, false); }
 BENCHMARK(BM_TapLoopStepThatStays);
+BENCHMARK(BM_TapGuidedOnLoopStepScene);
 
 } // namespace
 
@@ -226,5 +243,6 @@ int main(int argc, char** argv) {
     return runWithRatios(argc, argv, RatioReporter::Clock::REAL,
                          {{"BM_Frame1280x800WithGuideStep", "BM_Frame1280x800"},
                           {"BM_TapThroughMaskAndGuide", "BM_TapBareControl"},
+                          {"BM_TapLoopStepThatStays", "BM_TapGuidedOnLoopStepScene"},
                           {"BM_TapLoopStepThatStays", "BM_TapThroughMaskAndGuide"}});
 }
