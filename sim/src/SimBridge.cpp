@@ -384,9 +384,17 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
 
     // Texts, prices and native pop-ups.
     case F::COMM_LOADSTRING: return BridgeValue("native text of " + argText(id, args, 0));
-    case F::COMM_GET_FORMAT_STRING:
-        return BridgeValue("{text[fc:255,255,255][fs:18]}" + argText(id, args, 0) +
-                           "{/text}{text[fc:255,220,0][fs:18]} 3{/text}");
+    case F::COMM_GET_FORMAT_STRING: {
+        // The native text table's formats, filled in; a key it has no format for comes back with the number.
+        const std::string key = argText(id, args, 0);
+        if (key == "weaknovice_mercenary_extend_1") {
+            const int level = s.playerLevel;
+            const int slots = 1 + (level >= 30) + (level >= 50);
+            return BridgeValue("{text[fc:255,255,255][fs:18]}Your mercenary slots: {/text}{text[fc:255,220,0][fs:18]}" +
+                               std::to_string(slots) + "{/text}");
+        }
+        return BridgeValue("{text[fc:255,255,255][fs:18]}" + key + "{/text}{text[fc:255,220,0][fs:18]} 3{/text}");
+    }
     case F::GET_COST_BY_KEY: {
         int64_t key = argInt(id, args, 0);
         int64_t count = argInt(id, args, 1);

@@ -14,7 +14,7 @@ namespace sim {
 namespace {
 
 enum class Place { CORNER, AROUND_ORIGIN };
-enum class Kind { BUTTON, DRAGGABLE, SLOT };
+enum class Kind { BUTTON, DRAGGABLE, SLOT, INFO }; // INFO: a panel that shows, takes no tap
 
 struct FlowControl {
     const char* key;
@@ -41,7 +41,8 @@ const FlowWindow* flowWindow(WindowsType type) {
         // description 450 left of the centre and 298 below it (900 by 110), the formation 61 right of the
         // centre and 160 below it (270 by 230); the drag source lies left of the formation.
         // The army tab's panel holds the formation slots; the mercenary tab puts the mercenary panel in its
-        // place. The unit list (the swordsman item) and the upgrade button stay on the window.
+        // place. The unit list (the swordsman item), the unit's description card right of it and the upgrade
+        // button stay on the window; the space above the swordsman is clear for the guides' arrows.
         {W::WINDOWS_ARMY,
          {{1000, 620},
           {"army"},
@@ -54,7 +55,8 @@ const FlowWindow* flowWindow(WindowsType type) {
            {"mercenaryList", "", C, "mercenary", 60, 150, 560, 240},
            {"hireMercenary", "", C, "mercenary", 660, 150, 160, 50},
            {"swordsman", "NOVICE_BARRACK_PANEL_ARMYITEM_SWORDSMAN", O, "", 400, 420, 110, 60},
-           {"barrackUpgrade", "NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN", C, "", 330, 470, 150, 48}}}},
+           {"swordsmanInfo", "", O, "", 640, 420, 110, 60, Kind::INFO},
+           {"barrackUpgrade", "NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN", C, "", 760, 430, 150, 48}}}},
         // The story window: its first normal stage at the centre opens the stage window, whose attack button
         // starts the stage's story battle.
         {W::WINDOWS_STORY,
@@ -145,14 +147,15 @@ const FlowWindow* flowWindow(WindowsType type) {
            {"tabWash", "NOVICE_WORKSHOP_TABS_ITEM_WASH", C, "", 260, 350, 110, 44},
            // Items, put-in, strengthen and wash buttons lie clear of the guides' bubbles: none in the
            // lower corners, the put-in buttons above the right-hand bubbles, the action buttons left of them.
-           {"strengthItem", "", O, "strength", 120, 250, 90, 90},
+           // Items and the gem lie low enough that the arrows above them end short of the tabs.
+           {"strengthItem", "", O, "strength", 120, 120, 90, 90},
            {"strength", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "strength", 220, 150, 160, 50},
            {"strengthPutIn", "NOVICE_WORKITEM_PUON_BTN", O, "strength", 480, 250, 140, 50},
            {"product", "NOVICE_WORKSHOP_PRODUCT_PRODUCT_BTN", C, "make", 420, 40, 160, 50},
-           {"inlayItem", "", O, "inlay", 120, 250, 90, 90},
-           {"gem", "", O, "inlayGem", 300, 250, 80, 80},
+           {"inlayItem", "", O, "inlay", 120, 120, 90, 90},
+           {"gem", "", O, "inlayGem", 300, 120, 80, 80},
            {"putIn", "NOVICE_WORKITEM_PUON_BTN", O, "inlay", 480, 250, 140, 50},
-           {"washItem", "", O, "wash", 120, 250, 90, 90},
+           {"washItem", "", O, "wash", 120, 120, 90, 90},
            {"washPutIn", "NOVICE_WORKITEM_PUON_BTN", O, "wash", 480, 250, 140, 50},
            {"wash", "NOVICE_STRENGTH_PANEL_STRENGTH_BTN", C, "wash", 220, 150, 160, 50}}}},
     };
@@ -212,6 +215,16 @@ bool NativeGame::populateFlowWindow(WindowRecord& rec, const engine::Size& size)
         WindowsType type = rec.type;
         std::string key = c.key;
         engine::NodePtr btn;
+        if (c.kind == Kind::INFO) {
+            btn = art::box(art::WINDOW_BG, engine::Size(c.w, c.h), controlCaption(key));
+            btn->setName(name);
+            skin::dress(btn, "ui/sim/inset.png", 12);
+            skin::inkCaption(btn);
+            btn->setPosition(c.x - c.w / 2, c.y - c.h / 2);
+            parent->addChild(btn);
+            rec.controls[c.key] = btn;
+            continue;
+        }
         if (c.kind == Kind::DRAGGABLE) {
             btn = art::draggable(
                 name, art::ITEM, engine::Size(c.w, c.h), controlCaption(key),

@@ -1,12 +1,13 @@
 // Single behaviours of the workshop, army, mercenary and campaign guides through the simulated game: the trait
 // change over an open window, the army upgrade's native questions, the swordsman's tap anywhere at the army tab,
 // the mercenary help before the report, an empty extension text, a strengthen button gone, the inlay tab at
-// half scale, the barracks loop answered no when due and in its delay, two sweeps after two cleared stages,
-// and the red-equipment type that starts nothing.
+// half scale, arrows and bubbles clear of what they do not point at, the barracks loop answered no when due and
+// in its delay, two sweeps after two cleared stages, and the red-equipment type that starts nothing.
 #include "StepGuideFixture.h"
 
 #include "ui/weaknovice/ArmyCharacterchange.h"
 #include "ui/weaknovice/NoviceInlay.h"
+#include "ui/weaknovice/StepGuide.h"
 #include "ui/weaknovice/WeakNoviceBase.h"
 
 namespace {
@@ -156,6 +157,61 @@ TEST_F(SecondGuidesTest, InlayTabAtHalfScale) {
     EXPECT_EQ(inWith.r, inWithout.r);
     EXPECT_EQ(inWith.g, inWithout.g);
     EXPECT_LT(outWith.r, outWithout.r);
+}
+
+// Where the marks stand as a player sees them: the arrow over no control but its target (an arrow on a tab above
+// an item reads as pointing at the tab), and the bubble clear of the highlight rectangle.
+TEST_F(SecondGuidesTest, ArrowsPointAtTheirTargetAndBubblesLeaveItClear) {
+    struct Row {
+        const char* name;
+        int type;
+        int step;
+        W window;
+        std::vector<const char*> clear; // controls of the window the arrow must not cover
+        const char* under = nullptr;    // a control the highlight rectangle lies on, where it is not the target
+    };
+    const std::vector<const char*> tabs = {"tabMake", "tabInlay", "tabWash"};
+    const std::vector<Row> rows = {
+        {"inlay item", 7, 3, W::WINDOWS_WORKSHOP, tabs},
+        {"inlay gem", 7, 5, W::WINDOWS_WORKSHOP, tabs},
+        {"strengthen item", 3, 3, W::WINDOWS_WORKSHOP, tabs},
+        {"wash item", 12, 3, W::WINDOWS_WORKSHOP, tabs},
+        {"barracks guide's swordsman", 39, 9, W::WINDOWS_ARMY, {"barrackUpgrade", "tabArmy", "tabMercenary"}},
+        {"swordsman's description", 27, 2, W::WINDOWS_ARMY, {"barrackUpgrade", "swordsman"}, "swordsmanInfo"},
+    };
+    auto worldBox = [](const engine::NodePtr& n) {
+        engine::Vec2 lo = n->convertToWorldSpace(engine::Vec2(0, 0));
+        engine::Vec2 hi = n->convertToWorldSpace(engine::Vec2(n->getContentSize().width, n->getContentSize().height));
+        return engine::Rect(std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y));
+    };
+    g_isTestMode = true; // the inlay runs twice
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        game.closeAllWindows();
+        if (row.type == 39) game.receiveVipGift();
+        else game.requestGuide(row.type, row.name);
+        driver::walkGuideRequest(*d, {}, [&] { return lastStep() == row.step; });
+        ASSERT_EQ(lastStep(), row.step);
+        auto guide = findShown<StepGuide>(director->getRunningScene());
+        ASSERT_TRUE(guide && guide->mask && guide->arrow);
+        const engine::Rect arrow = worldBox(guide->arrow);
+        for (const char* key : row.clear) {
+            engine::NodePtr control = game.windowControl(row.window, key);
+            ASSERT_TRUE(control) << key;
+            EXPECT_FALSE(arrow.intersectsRect(worldBox(control))) << key;
+        }
+        if (row.under) {
+            engine::NodePtr card = game.windowControl(row.window, row.under);
+            ASSERT_TRUE(card) << row.under;
+            EXPECT_EQ(guide->mask->getRect(), worldBox(card)) << "the rectangle frames the card";
+        }
+        if (guide->guider) {
+            for (const auto& part : guide->guider->getChildren())
+                EXPECT_FALSE(worldBox(part).intersectsRect(guide->mask->getRect()));
+        }
+        guide->finish();
+        driver::walkGuideRequest(*d);
+    }
 }
 
 // The barracks guide after the step-5 tap (the upgrade window opens) with no further upgrade due (no VIP gift:
