@@ -12,6 +12,8 @@ namespace protocol {
 namespace {
 
 constexpr std::size_t kStringLengthSize = FieldReader::kStringLengthSize;
+// Frames up to this size are appended by resizing the buffer and writing into it.
+constexpr std::size_t kZeroFilledFrame = 256;
 
 std::size_t fixedSize(WireType t) { return FieldReader::fixedSize(t); }
 
@@ -130,24 +132,29 @@ Body::Body(std::initializer_list<Field> fields) {
     for (const auto& f : fields) add(f);
 }
 
-Body::Body(const Body& other) : size_(other.size_), count_(other.count_) {
-    if (other.size_ > kInline) {
-        data_ = allocate(other.size_);
-        capacity_ = other.size_;
+Body::Body(const Body& other) {
+    const std::size_t n = other.encodedSize();
+    if (n > kInline) {
+        data_ = allocate(n);
+        cap_ = data_ + n;
     }
-    if (size_) std::memcpy(data_, other.data_, size_);
+    if (n) std::memcpy(data_, other.data_, n);
+    end_ = data_ + n;
 }
 
-Body::Body(Body&& other) noexcept : size_(other.size_), capacity_(other.capacity_), count_(other.count_) {
+Body::Body(Body&& other) noexcept {
+    const std::size_t n = other.encodedSize();
     if (other.isInline()) {
-        if (size_) std::memcpy(inline_, other.inline_, size_);
+        if (n) std::memcpy(inline_, other.inline_, n);
+        end_ = inline_ + n;
     } else {
         data_ = other.data_;
+        end_ = other.end_;
+        cap_ = other.cap_;
         other.data_ = other.inline_;
-        other.capacity_ = kInline;
+        other.cap_ = other.inline_ + kInline;
     }
-    other.size_ = 0;
-    other.count_ = 0;
+    other.end_ = other.data_;
 }
 
 Body& Body::operator=(const Body& other) {
@@ -173,18 +180,28 @@ std::uint8_t* Body::allocate(std::size_t n) {
 }
 
 void Body::reserveMore(std::size_t n) {
-    const std::size_t cap = std::max(capacity_ * 2, size_ + n);
+    const std::size_t size = encodedSize();
+    // Out of the inline bytes, a body is most likely a list: start it at a size that holds a few records.
+    const std::size_t cap = std::max({2 * static_cast<std::size_t>(cap_ - data_), size + n, kFirstHeapBlock});
+    std::uint8_t* grown;
     if (isInline()) {
-        std::uint8_t* grown = allocate(cap);
-        if (size_) std::memcpy(grown, inline_, size_);
-        data_ = grown;
+        grown = allocate(cap);
+        if (size) std::memcpy(grown, inline_, size);
     } else {
         // Grown in place where the heap allows, which for a large body is most of the time.
-        auto* grown = static_cast<std::uint8_t*>(std::realloc(data_, cap));
+        grown = static_cast<std::uint8_t*>(std::realloc(data_, cap));
         if (!grown) throw std::bad_alloc();
-        data_ = grown;
     }
-    capacity_ = cap;
+    data_ = grown;
+    end_ = grown + size;
+    cap_ = grown + cap;
+}
+
+std::size_t Body::size() const {
+    std::size_t count = 0;
+    FieldReader r(data_, encodedSize());
+    for (; !r.atEnd(); ++count) r.skip();
+    return count;
 }
 
 Body& Body::add(const Field& field) {
@@ -193,25 +210,13 @@ Body& Body::add(const Field& field) {
     return *this;
 }
 
-Body& Body::addText(WireType type, std::string_view v) {
-    if (type != WireType::STRING) detail::wrongKind(type, "a text");
-    std::uint8_t* p = grow(1 + kStringLengthSize + v.size());
-    p[0] = static_cast<std::uint8_t>(type);
-    detail::putBE(p + 1, v.size(), kStringLengthSize);
-    if (!v.empty()) std::memcpy(p + 1 + kStringLengthSize, v.data(), v.size());
-    return *this;
-}
-
-Body& Body::addCount(std::size_t n) {
-    if (n > std::numeric_limits<std::uint16_t>::max())
-        throw WireError("list of " + std::to_string(n) + " records does not fit its USHORT count");
-    return addUInt(WireType::USHORT, n);
+void Body::countTooLarge(std::size_t n) {
+    throw WireError("list of " + std::to_string(n) + " records does not fit its USHORT count");
 }
 
 std::vector<Value> Body::values() const {
     std::vector<Value> out;
-    out.reserve(count_);
-    FieldReader r(data_, size_);
+    FieldReader r(data_, encodedSize());
     while (!r.atEnd()) out.push_back(r.readAny());
     return out;
 }
@@ -229,12 +234,20 @@ void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& bo
     if (length > kMaxFrameSize)
         throw WireError("packet " + packetCodeName(code) + " of " + std::to_string(length) +
                         " bytes exceeds the frame limit");
+    const std::size_t at = out.size();
+    const std::size_t total = kLengthPrefixSize + length;
+    if (out.capacity() - at < total) out.reserve(std::max(at + total, 2 * out.capacity()));
     std::uint8_t head[kFrameHeaderSize];
     detail::putWord(head, static_cast<std::uint32_t>(length));
     detail::putWord(head + kLengthPrefixSize, code);
-    // Copied in, not resized and then written: the bytes are written once.
-    if (out.capacity() - out.size() < kLengthPrefixSize + length)
-        out.reserve(std::max(out.size() + kLengthPrefixSize + length, 2 * out.capacity()));
+    if (total <= kZeroFilledFrame) {
+        // A small frame: zero-filling it costs less than a second copy-in.
+        out.resize(at + total);
+        std::memcpy(out.data() + at, head, kFrameHeaderSize);
+        if (body.encodedSize()) std::memcpy(out.data() + at + kFrameHeaderSize, body.encoded(), body.encodedSize());
+        return;
+    }
+    // A large one is copied in, so its bytes are written once.
     out.insert(out.end(), head, head + kFrameHeaderSize);
     out.insert(out.end(), body.encoded(), body.encoded() + body.encodedSize());
 }
@@ -249,37 +262,36 @@ std::vector<std::uint8_t> encodeFrame(PacketCode code, const Body& body) {
 void FrameDecoder::feed(const std::uint8_t* data, std::size_t size) {
     if (failed_ || size == 0) return;
     // Drop consumed bytes before growing, so the buffer stays within one frame plus one read.
-    if (pos_ > 0 && (pos_ == buf_.size() || pos_ > buf_.size() / 2)) {
-        buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(pos_));
+    if (pos_ == size_) {
+        size_ = pos_ = 0;
+    } else if (pos_ > 0 && pos_ > size_ / 2) {
+        std::memmove(buf_.get(), buf_.get() + pos_, size_ - pos_);
+        size_ -= pos_;
         pos_ = 0;
     }
-    buf_.insert(buf_.end(), data, data + size);
+    if (capacity_ - size_ < size) {
+        const std::size_t cap = std::max(2 * capacity_, size_ + size);
+        auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(cap);
+        if (size_) std::memcpy(grown.get(), buf_.get(), size_);
+        buf_ = std::move(grown);
+        capacity_ = cap;
+    }
+    std::memcpy(buf_.get() + size_, data, size);
+    size_ += size;
 }
 
 std::optional<Frame> FrameDecoder::next() {
     auto v = nextView();
     if (!v) return std::nullopt;
-    if (v->fields - kFrameHeaderSize == buf_.data() && pos_ == buf_.size()) {
-        // The frame is the whole buffer: hand the buffer itself over, without its header.
-        buf_.erase(buf_.begin(), buf_.begin() + kFrameHeaderSize);
-        Frame f{v->code, std::move(buf_)};
-        buf_ = {};
-        pos_ = 0;
-        return f;
-    }
     return Frame{v->code, std::vector<std::uint8_t>(v->fields, v->fields + v->size)};
 }
 
 std::optional<FrameView> FrameDecoder::nextView() {
     if (failed_) throw WireError("frame stream already broken");
-    // The frame handed out last stays in place until now.
-    if (pos_ > 0 && pos_ == buf_.size()) {
-        buf_.clear();
-        pos_ = 0;
-    }
-    std::size_t avail = buf_.size() - pos_;
+    const std::size_t avail = size_ - pos_;
     if (avail < kLengthPrefixSize) return std::nullopt;
-    std::uint64_t length = detail::getBE(buf_.data() + pos_, kLengthPrefixSize);
+    const std::uint8_t* p = buf_.get() + pos_;
+    const std::uint32_t length = detail::getWord<std::uint32_t>(p);
     if (length < kCodeSize || length > max_) {
         failed_ = true;
         // The length is not echoed: when the stream is misframed these bytes are payload (a token, say).
@@ -287,15 +299,14 @@ std::optional<FrameView> FrameDecoder::nextView() {
                                            : "frame length above " + std::to_string(max_));
     }
     if (avail - kLengthPrefixSize < length) return std::nullopt;
-    const std::uint8_t* p = buf_.data() + pos_ + kLengthPrefixSize;
-    pos_ += kLengthPrefixSize + static_cast<std::size_t>(length);
-    return FrameView{static_cast<PacketCode>(detail::getBE(p, kCodeSize)), p + kCodeSize,
+    // The frame stays in place until the decoder is next fed: feed() drops what was handed out.
+    pos_ += kLengthPrefixSize + length;
+    return FrameView{detail::getWord<PacketCode>(p + kLengthPrefixSize), p + kFrameHeaderSize,
                      static_cast<std::size_t>(length) - kCodeSize};
 }
 
 void FrameDecoder::reset() {
-    buf_.clear();
-    pos_ = 0;
+    size_ = pos_ = 0;
     failed_ = false;
 }
 
@@ -317,16 +328,20 @@ constexpr std::array<std::uint8_t, 256> kFieldCheck = [] {
 }();
 // Largest field of a fixed-size type: its code and eight value bytes.
 constexpr std::size_t kLargestFixedField = 9;
+// Frames of more field bytes than this are checked in two passes: most of the frame without a bounds test per
+// field, then the rest with one.
+constexpr std::size_t kRoomyFrame = 64;
 } // namespace
 
 void validateFields(const std::uint8_t* data, std::size_t size) {
     // One quick pass over the type codes and lengths; at the first fault the checked reader steps over the
-    // same fields again, to name it. While a whole fixed-size field and a STRING's length fit before the end,
-    // a plain field needs no bounds test of its own.
+    // same fields again, to name it.
     const std::uint8_t* p = data;
     const std::uint8_t* const end = data + size;
-    const std::uint8_t* const roomy = size > kLargestFixedField ? end - kLargestFixedField : data;
-    for (;;) {
+    if (size > kRoomyFrame) {
+        // While a whole fixed-size field and a STRING's length fit before the end, a plain field needs no
+        // bounds test of its own. Stops at the first BOOL, fault or the last few bytes.
+        const std::uint8_t* const roomy = end - kLargestFixedField;
         while (p < roomy) {
             const std::uint8_t e = kFieldCheck[*p];
             if (e & kFieldMarks) [[unlikely]] {
@@ -338,21 +353,23 @@ void validateFields(const std::uint8_t* data, std::size_t size) {
             }
             p += e;
         }
-        // One field with every test: near the end, a BOOL, or a fault.
-        if (p >= end) break;
+    }
+    while (p < end) {
         const std::uint8_t e = kFieldCheck[*p];
-        const auto avail = static_cast<std::size_t>(end - p - 1);
-        if (e == kFieldString) {
-            if (avail < kStringLengthSize) break;
+        const auto left = static_cast<std::size_t>(end - p);
+        if (!(e & kFieldMarks)) [[likely]] {
+            if (e > left) break;
+            p += e;
+        } else if (e == kFieldString) {
+            if (left <= kStringLengthSize) break;
             const std::uint32_t len = detail::getWord<std::uint32_t>(p + 1);
-            if (len > avail - kStringLengthSize) break;
+            if (len > left - 1 - kStringLengthSize) break;
             p += 1 + kStringLengthSize + len;
         } else if (e == kFieldBool) {
-            if (avail < 1 || p[1] > 1) break;
+            if (left < 2 || p[1] > 1) break;
             p += 2;
         } else {
-            if (e == kFieldUnknown || e > avail + 1) break;
-            p += e;
+            break;
         }
     }
     if (p == end) return;
@@ -382,10 +399,16 @@ void FieldReader::fail(const std::string& what) {
     throw WireError("field " + std::to_string(fieldIndex()) + " (offset " + std::to_string(pos_) + "): " + what);
 }
 
-FieldReader::Span FieldReader::checkedStep(WireType t) {
+std::size_t FieldReader::checkedStep(WireType t) {
     const Span f = gate(t, Access::READ);
     pass(f);
-    return f;
+    return f.value;
+}
+
+std::string_view FieldReader::checkedText() {
+    const Span f = gate(WireType::STRING, Access::READ);
+    pass(f);
+    return {reinterpret_cast<const char*>(data_ + f.value + kStringLengthSize), f.end - f.value - kStringLengthSize};
 }
 
 void FieldReader::refuse(Fault fault, std::optional<WireType> expected, Access access) {

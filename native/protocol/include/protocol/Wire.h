@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -130,6 +131,8 @@ inline std::size_t fitInt(WireType type, std::int64_t v) {
     unknownType(type);
 }
 
+// Bytes of a STRING's length, before its text.
+inline constexpr std::size_t kTextLengthSize = 4;
 // Value bytes of each fixed-size type by its code (0 for STRING and for codes that name no type).
 inline constexpr std::uint8_t kFixedSizes[] = {0, 1, 1, 2, 2, 4, 4, 8, 8, 0, 1};
 
@@ -191,18 +194,27 @@ public:
     Body& add(const Field& field);
     template <class V> Body& add(WireType type, V&& v);
     // A USHORT count; throws WireError above 65535.
-    Body& addCount(std::size_t n);
+    Body& addCount(std::size_t n) {
+        if (n > std::numeric_limits<std::uint16_t>::max()) [[unlikely]]
+            countTooLarge(n);
+        std::uint8_t* p = grow(3);
+        p[0] = static_cast<std::uint8_t>(WireType::USHORT);
+        detail::putWord(p + 1, static_cast<std::uint16_t>(n));
+        return *this;
+    }
 
     // The fields as values, decoded from the encoded bytes.
     std::vector<Value> values() const;
-    std::size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
+    // Number of fields, counted over the encoded bytes.
+    std::size_t size() const;
+    bool empty() const { return end_ == data_; }
     // Bytes of the encoded fields.
-    std::size_t encodedSize() const { return size_; }
+    std::size_t encodedSize() const { return static_cast<std::size_t>(end_ - data_); }
     const std::uint8_t* encoded() const { return data_; }
 
 private:
     static constexpr std::size_t kInline = 48;
+    static constexpr std::size_t kFirstHeapBlock = 512;
 
     Body& addInt(WireType type, std::int64_t v) {
         const std::size_t n = detail::fitInt(type, v);
@@ -228,23 +240,33 @@ private:
         p[1] = v ? 1 : 0;
         return *this;
     }
-    Body& addText(WireType type, std::string_view v);
-    // Room for n more bytes at the end; counts one field.
+    Body& addText(WireType type, std::string_view v) {
+        if (type != WireType::STRING) [[unlikely]]
+            detail::wrongKind(type, "a text");
+        std::uint8_t* p = grow(1 + detail::kTextLengthSize + v.size());
+        p[0] = static_cast<std::uint8_t>(type);
+        detail::putWord(p + 1, static_cast<std::uint32_t>(v.size()));
+        if (!v.empty()) std::memcpy(p + 1 + detail::kTextLengthSize, v.data(), v.size());
+        return *this;
+    }
+    // Room for n more bytes at the end.
     std::uint8_t* grow(std::size_t n) {
-        if (capacity_ - size_ < n) reserveMore(n);
-        std::uint8_t* p = data_ + size_;
-        size_ += n;
-        ++count_;
+        if (static_cast<std::size_t>(cap_ - end_) < n) [[unlikely]]
+            reserveMore(n);
+        std::uint8_t* p = end_;
+        end_ = p + n;
         return p;
     }
     void reserveMore(std::size_t n);
     static std::uint8_t* allocate(std::size_t n);
+    [[noreturn, gnu::cold]] static void countTooLarge(std::size_t n);
     bool isInline() const { return data_ == inline_; }
 
+    // The bytes, the end of the fields written and the end of the room: a field added is one test and one
+    // store of the end beside its own bytes.
     std::uint8_t* data_ = inline_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = kInline;
-    std::size_t count_ = 0;
+    std::uint8_t* end_ = inline_;
+    std::uint8_t* cap_ = inline_ + kInline;
     std::uint8_t inline_[kInline];
 };
 
@@ -293,12 +315,16 @@ public:
     std::optional<FrameView> nextView();
 
     bool failed() const { return failed_; }
-    std::size_t buffered() const { return buf_.size() - pos_; }
+    std::size_t buffered() const { return size_ - pos_; }
     void reset();
 
 private:
     std::size_t max_;
-    std::vector<std::uint8_t> buf_;
+    // The bytes fed and not yet handed out, from pos_ to size_; a plain buffer, so that feeding the bytes of
+    // one read is one copy.
+    std::unique_ptr<std::uint8_t[]> buf_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     bool failed_ = false;
 };
@@ -309,9 +335,9 @@ void validateFields(const std::uint8_t* data, std::size_t size);
 
 // Reads fields in order, checking each one's type code against the read asked for. A failed read throws
 // WireError and leaves the reader failed: every later read throws as well. The typed reads are inline and
-// straight-line: one compare for the end (a failed reader has no bytes left to read), one for the type code
-// and one for the value's bytes, then the value is taken where it lies; anything else goes to the out-of-line
-// checked path, which names the fault.
+// straight-line: one compare that the whole field lies within the bytes (a failed reader has none left) and
+// one for the type code, then the value is taken where it lies; anything else goes to the out-of-line checked
+// path, which names the fault.
 class FieldReader {
 public:
     FieldReader() = default;
@@ -335,17 +361,14 @@ public:
     // The text of the next STRING field, in place: valid as long as the bytes are.
     std::string_view readStringView() {
         const std::size_t p = pos_;
-        if (p < limit_ && data_[p] == static_cast<std::uint8_t>(WireType::STRING) && size_ - p > kStringLengthSize)
-            [[likely]] {
+        if (p + kStringLengthSize < limit_ && data_[p] == static_cast<std::uint8_t>(WireType::STRING)) [[likely]] {
             const std::size_t len = detail::getWord<std::uint32_t>(data_ + p + 1);
-            if (len <= size_ - p - 1 - kStringLengthSize) [[likely]] {
+            if (len < limit_ - p - kStringLengthSize) [[likely]] {
                 pos_ = p + 1 + kStringLengthSize + len;
                 return {reinterpret_cast<const char*>(data_ + p + 1 + kStringLengthSize), len};
             }
         }
-        const Span f = checkedStep(WireType::STRING);
-        return {reinterpret_cast<const char*>(data_ + f.value + kStringLengthSize),
-                f.end - f.value - kStringLengthSize};
+        return checkedText();
     }
     bool readBoolean() { return data_[at(WireType::BOOL)] == 1; }
     // The next field, which must be of the given type.
@@ -368,7 +391,7 @@ public:
         const auto code = static_cast<std::uint8_t>(t);
         return code < sizeof(detail::kFixedSizes) ? detail::kFixedSizes[code] : 0;
     }
-    static constexpr std::size_t kStringLengthSize = 4;
+    static constexpr std::size_t kStringLengthSize = detail::kTextLengthSize;
 
 private:
     // The next field's type and where its value starts and the field ends.
@@ -425,19 +448,21 @@ private:
     }
     // Steps over the field the gate passed.
     void pass(const Span& span) { pos_ = span.end; }
-    // The whole gate and the step, out of line: where a typed read's quick test did not pass.
-    [[gnu::noinline]] Span checkedStep(WireType t);
+    // The whole gate and the step, out of line, where a typed read's quick test did not pass (which, but for
+    // a fault, happens only at a BOOL other than 0 or 1, that is never): the value's position, or the text.
+    [[gnu::noinline, gnu::cold]] std::size_t checkedStep(WireType t);
+    [[gnu::noinline, gnu::cold]] std::string_view checkedText();
     Value readField(std::optional<WireType> expected);
     // Position of the value of the next field, which must be of the fixed-size type t; steps over it.
     [[gnu::always_inline]] std::size_t at(WireType t) {
         const std::size_t p = pos_;
         const std::size_t n = fixedSize(t);
-        if (p < limit_ && data_[p] == static_cast<std::uint8_t>(t) && n < size_ - p &&
-            (t != WireType::BOOL || data_[p + 1] <= 1)) [[likely]] {
+        if (p + n < limit_ && data_[p] == static_cast<std::uint8_t>(t) && (t != WireType::BOOL || data_[p + 1] <= 1))
+            [[likely]] {
             pos_ = p + 1 + n;
             return p + 1;
         }
-        return checkedStep(t).value;
+        return checkedStep(t);
     }
     // The value of the next field, of the fixed-size type t, as its unsigned bits.
     template <class U> U word(WireType t) { return detail::getWord<U>(data_ + at(t)); }
@@ -445,7 +470,7 @@ private:
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
-    // size_ while the reader is sound, 0 once it failed: the typed reads' one test for both.
+    // size_ while the reader is sound, 0 once it failed: the typed reads' one bound for both.
     std::size_t limit_ = 0;
     bool failed_ = false;
 };
