@@ -51,6 +51,7 @@ std::vector<RankRow> rankRows(std::uint32_t rows) {
 
 Body rankingBody(const std::vector<RankRow>& rows) {
     Body b;
+    b.reserve(8 + rows.size() * 64);
     b.add(WireType::USHORT, 12).add(WireType::BYTE, toWire(GVERangeType::server)).addCount(rows.size());
     for (const RankRow& r : rows) {
         b.add(WireType::UINT, r.uid)

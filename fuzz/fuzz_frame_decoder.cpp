@@ -48,7 +48,7 @@ void readAll(const protocol::Frame& f, std::uint8_t seed) {
         while (!p.atEnd() && i < 4096) {
             std::uint8_t pick = static_cast<std::uint8_t>((f.fields.empty() ? 0 : f.fields[i % f.fields.size()]) ^
                                                           static_cast<std::uint8_t>(seed + i));
-            switch (pick % 12) {
+            switch (pick % 13) {
             case 0: p.readByte(); break;
             case 1: p.readSByte(); break;
             case 2: p.readShort(); break;
@@ -60,6 +60,7 @@ void readAll(const protocol::Frame& f, std::uint8_t seed) {
             case 8: p.readString(); break;
             case 9: p.readBoolean(); break;
             case 10: p.readArray({{"type", protocol::WireType::BYTE}, {"level", protocol::WireType::USHORT}}); break;
+            case 11: p.readStringView(); break;
             default:
                 p.readValues({protocol::WireType::BYTE, protocol::WireType::BYTE, protocol::WireType::BYTE});
                 break;

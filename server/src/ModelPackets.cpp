@@ -147,6 +147,8 @@ Body gveChestList(const GveState& g) {
 
 Body gveRanking(const GveRanking& r, std::uint8_t type) {
     Body b;
+    // About 64 bytes a row (34 of fields, the rest two short names), so that a long ranking grows once.
+    b.reserve(8 + r.entries.size() * 64);
     b.add(WireType::USHORT, r.vsn).add(WireType::BYTE, type);
     b.addCount(r.entries.size());
     for (const auto& e : r.entries) {

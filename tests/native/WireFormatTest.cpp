@@ -189,6 +189,43 @@ TEST(WireFormat, MalformedFieldsAreNamed) {
     }
 }
 
+// Long frames are checked with fewer tests per field while a whole field fits before the end: a fault there is
+// found and named as near the start, and every type passes.
+TEST(WireFormat, FaultsDeepInALongFrameAreNamed) {
+    Body good;
+    for (int i = 0; i < 40; ++i) good.add(WireType::BYTE, i);
+    good.add(WireType::SBYTE, -1).add(WireType::SHORT, -2).add(WireType::USHORT, 3).add(WireType::INT, -4);
+    good.add(WireType::UINT, 5).add(WireType::LONG, -6).add(WireType::ULONG, 7).add(WireType::STRING, "text");
+    good.add(WireType::BOOL, true).add(WireType::BOOL, false);
+    const std::vector<std::uint8_t> head = fieldsOf(good);
+    EXPECT_NO_THROW(validateFields(head.data(), head.size()));
+    const std::string at = "field 50 (offset " + std::to_string(head.size()) + ")";
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> fault;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown type code", {0x0B, 0x00}, "unknown wire type code"},
+        {"BOOL of 2", {0x0A, 0x02}, "BOOL neither 0 nor 1"},
+        {"STRING past the end", {0x09, 0x00, 0x01, 0x00, 0x00}, "runs past the end"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes = head;
+        bytes.insert(bytes.end(), c.fault.begin(), c.fault.end());
+        bytes.insert(bytes.end(), 40, 0x01); // twenty BYTE fields after it
+        try {
+            validateFields(bytes.data(), bytes.size());
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const WireError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(at), std::string::npos) << c.what << ": " << m;
+            EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m;
+        }
+    }
+}
+
 // A misframed stream puts payload where a length, a type code or a flag is expected: "TOKE" of a login token
 // read as a frame length is 1414482757. The error names what was wrong and echoes none of those bytes.
 TEST(WireFormat, ErrorTextsEchoNoReceivedBytes) {

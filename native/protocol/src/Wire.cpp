@@ -339,19 +339,24 @@ void validateFields(const std::uint8_t* data, std::size_t size) {
     const std::uint8_t* p = data;
     const std::uint8_t* const end = data + size;
     if (size > kRoomyFrame) {
-        // While a whole fixed-size field and a STRING's length fit before the end, a plain field needs no
-        // bounds test of its own. Stops at the first BOOL, fault or the last few bytes.
+        // While a whole fixed-size field and a STRING's length fit before the end, a field needs no bounds test
+        // of its own. Each field's end depends on the one before, so the step is kept short: a plain type's
+        // size is worked out from its code (1, 1, 2, 2, 4, 4, 8, 8 for BYTE to ULONG) rather than looked up.
+        // Stops at a fault or the last few bytes.
         const std::uint8_t* const roomy = end - kLargestFixedField;
         while (p < roomy) {
-            const std::uint8_t e = kFieldCheck[*p];
-            if (e & kFieldMarks) [[unlikely]] {
-                if (e != kFieldString) break;
+            const unsigned t = *p - 1u;
+            if (t < 8u) [[likely]] {
+                p += 1 + (std::size_t{1} << (t >> 1));
+            } else if (t + 1 == static_cast<unsigned>(WireType::STRING)) {
                 const std::uint32_t len = detail::getWord<std::uint32_t>(p + 1);
                 if (len > static_cast<std::size_t>(end - p) - 1 - kStringLengthSize) break;
                 p += 1 + kStringLengthSize + len;
-                continue;
+            } else if (t + 1 == static_cast<unsigned>(WireType::BOOL) && p[1] <= 1) {
+                p += 2;
+            } else {
+                break;
             }
-            p += e;
         }
     }
     while (p < end) {

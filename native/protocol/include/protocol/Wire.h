@@ -203,6 +203,12 @@ public:
         return *this;
     }
 
+    // Room for at least this many encoded bytes in all, so that a body whose size is known (or well guessed)
+    // before it is written grows once.
+    void reserve(std::size_t bytes) {
+        if (bytes > static_cast<std::size_t>(cap_ - data_)) reserveMore(bytes - encodedSize());
+    }
+
     // The fields as values, decoded from the encoded bytes.
     std::vector<Value> values() const;
     // Number of fields, counted over the encoded bytes.
