@@ -419,7 +419,9 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
             std::vector<std::shared_ptr<BagNovice>> bags;
             collect(scene, maps);
             collect(scene, bags);
-            const bool bagOpen = game->bagWindow() && game->bagWindow()->isRunning();
+            // A screen reloaded after a login is shown on the next frame: until then the bag window and its
+            // runner are still on the running scene, though the game has let go of the window.
+            const bool bagOpen = (game->bagWindow() && game->bagWindow()->isRunning()) || !bags.empty();
             // One mask at most, the bag step's: a node holds one runner however often its hook is called. A
             // login that sets the step back leaves the bag button's mask until the screen is entered again.
             const bool owned = onScene == 1 &&
@@ -583,8 +585,9 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
 // the formation guide's first step that left it up the same way (the road then also met an auto-fight card
 // whose raising end handler left it up after its end); 69, 239 and 273, the troops card shown again under the
 // army window that the formation guide, ended by a missing control, left open (tapped in vain, never seen as
-// a stall).
-const unsigned kRegressionSeeds[] = {1, 35, 69, 119, 133, 239, 273, 305, 314, 315, 332};
+// a stall); 622, a login while the bag was open, whose reloaded screen is shown a frame later (the bag's veil
+// is its runner's until then).
+const unsigned kRegressionSeeds[] = {1, 35, 69, 119, 133, 239, 273, 305, 314, 315, 332, 622};
 
 constexpr unsigned kSuiteSeeds = 50;
 
