@@ -51,6 +51,9 @@ inline uint32_t factor(BlendFactor f, const uint8_t* s, const uint8_t* d, int k)
 
 enum class BlendKind { Alpha, Copy, General };
 
+// ZERO / ONE: every channel is (d * 255 + 127) / 255 = d, so such a draw changes no pixel.
+bool keepsTarget(const BlendFunc& b) { return b.src == BlendFactor::ZERO && b.dst == BlendFactor::ONE; }
+
 BlendKind classify(const BlendFunc& b) {
     if (b == BlendFunc::ALPHA_NON_PREMULTIPLIED) return BlendKind::Alpha;
     if (b == BlendFunc::DISABLE) return BlendKind::Copy;
@@ -985,6 +988,7 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
     if (!quad.texture || quad.texture->image().empty()) return;
     if (!(quad.texRect.size.width > 0.f) || !(quad.texRect.size.height > 0.f)) return;
     ++drawCalls_;
+    if (keepsTarget(quad.blend)) return;
     const Image& img = quad.texture->image();
     const TexMap tm = makeTexMap(quad);
     const TexBounds tb = makeBounds(quad, img);
@@ -1020,6 +1024,7 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
 
 void Renderer::drawColorQuad(const AffineTransform& toTarget, Size size, Color4B color, BlendFunc blend) {
     ++drawCalls_;
+    if (keepsTarget(blend)) return;
     const uint8_t src[4] = {color.r, color.g, color.b, color.a};
     Image& dst = target();
     const PixelBox box = boxOf(clipOn_, clipRect_);

@@ -175,7 +175,8 @@ TEST(RenderBlend, TexturedPathsAgreeWithColourPath) {
     const BlendFunc blends[] = {BlendFunc::ALPHA_NON_PREMULTIPLIED,
                                 BlendFunc::DISABLE,
                                 BlendFunc::ALPHA_PREMULTIPLIED,
-                                {BlendFactor::ZERO, BlendFactor::ONE_MINUS_SRC_ALPHA}};
+                                {BlendFactor::ZERO, BlendFactor::ONE_MINUS_SRC_ALPHA},
+                                {BlendFactor::ZERO, BlendFactor::ONE}};
     const Color4B texels[] = {{200, 100, 50, 128}, {9, 9, 9, 255}, {255, 255, 255, 0}, {17, 34, 51, 77}};
     const Color4B tints[] = {WHITE, {128, 255, 64, 200}};
     for (auto b : blends)
