@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
 
     engine::Log::startCapture();
     auto* director = engine::Director::getInstance();
-    // Without snapshots nothing is drawn at all.
-    if (!opts.snapshots) director->setRenderEnabled(false);
+    // A frame is drawn only where a snapshot is taken (saveFrame draws the frame it writes), not every frame.
+    director->setRenderEnabled(false);
 
     server::FrontServerSim server;
     server.start();

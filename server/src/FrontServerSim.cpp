@@ -168,13 +168,13 @@ public:
             closeNow("client does not read: " + std::to_string(queued()) + " bytes unsent");
             return;
         }
-        if (!writing_) doWrite();
+        if (!writing_ && !answering_) doWrite();
     }
 
     void drop() override {
         if (!open_) return;
         dropping_ = true;
-        if (!writing_) closeNow("dropped");
+        if (!writing_ && !answering_) closeNow("dropped");
     }
 
     void bindPlayer(PlayerState* p) { player_ = p; }
@@ -202,7 +202,15 @@ private:
             while (open_ && !behind()) {
                 std::optional<protocol::Frame> f = decoder_.next();
                 if (!f) break;
+                // A request's replies go out together, in one write after its handler: a client in another
+                // process then reads them at once rather than as the server's thread happens to be scheduled.
+                answering_ = true;
                 handleFrame(*f);
+                answering_ = false;
+                if (open_ && !writing_) {
+                    if (!pending_.empty()) doWrite();
+                    else if (dropping_) closeNow("dropped");
+                }
             }
         } catch (const protocol::WireError& e) {
             impl_.log("session " + std::to_string(id_) + ": broken frame stream: " + e.what());
@@ -334,6 +342,7 @@ private:
     asio::steady_timer loginTimer_;
     bool readPaused_ = false;
     bool writing_ = false;
+    bool answering_ = false; // a request's handler runs: its replies wait for its end
     bool open_ = true;
     bool dropping_ = false;
 };

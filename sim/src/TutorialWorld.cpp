@@ -115,6 +115,8 @@ void NativeGame::confirmNickname(const std::string& name) {
     s_->sender(protocol::CS_SET_NICKNAME, {{protocol::WireType::STRING, name}});
 }
 
+bool NativeGame::nicknameAwaitingAnswer() const { return !s_->pendingNickname.empty(); }
+
 void NativeGame::nicknameAnswered(bool ok) {
     if (s_->pendingNickname.empty()) return;
     std::string name = std::move(s_->pendingNickname);

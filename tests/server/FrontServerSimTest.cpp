@@ -165,6 +165,28 @@ TEST_F(FrontServerSimTest, HeldRepliesGoOutWhenReleasedAndPushesReachThePlayer) 
     EXPECT_EQ(byteField(*late), 2);
 }
 
+TEST_F(FrontServerSimTest, ARequestsRepliesGoOutTogetherOnceItsHandlerEnds) {
+    RawClient c(srv, srv.port());
+    c.login("gus");
+    ASSERT_TRUE(c.waitFor(SC_LOGIN_RESPONSE));
+    c.pump();
+    c.frames().clear();
+    size_t seenInHandler = 0;
+    srv.onRequest(CS_GVE_BUY_COUNT, [&](server::Session& s, FieldReader&) {
+        s.send(SC_GVE_BUY_COUNT_RESPONSE, {{WireType::BYTE, 1}});
+        c.takeAvailable();
+        seenInHandler = c.frames().size();
+        s.send(SC_GVE_OPEN);
+        s.drop(); // what was sent before the drop still goes out
+    });
+    c.send(CS_GVE_BUY_COUNT);
+    EXPECT_TRUE(c.waitClosed());
+    EXPECT_EQ(seenInHandler, 0u);
+    ASSERT_EQ(c.frames().size(), 2u);
+    EXPECT_EQ(c.frames()[0].code, SC_GVE_BUY_COUNT_RESPONSE);
+    EXPECT_EQ(c.frames()[1].code, SC_GVE_OPEN);
+}
+
 TEST_F(FrontServerSimTest, MalformedRequestsAreDroppedAndTheSessionGoesOn) {
     int setSteps = 0;
     srv.onRequest(CS_GUIDE_SET_STEP, [&](server::Session& s, FieldReader& r) {

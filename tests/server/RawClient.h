@@ -73,6 +73,8 @@ public:
     }
 
     std::vector<protocol::Frame>& frames() { return frames_; }
+    // Reads what the socket holds now, without polling the server (e.g. from inside a handler).
+    void takeAvailable() { readAvailable(); }
     void close() { sock_.close(); }
 
 private:

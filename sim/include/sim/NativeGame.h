@@ -277,6 +277,8 @@ public:
     using ServerSender = std::function<void(protocol::PacketCode, const protocol::Body&)>;
     void setServerSender(ServerSender sender);
     void nicknameAnswered(bool ok);
+    // A name was sent and its answer has not come (the dialog stays up until it does).
+    bool nicknameAwaitingAnswer() const;
 
     // Quest notices: once the step the native game was told is a quest's hand-in step and its goal is met, a
     // notice waits in the message queue; its OK hands the quest in and enters the screen again.

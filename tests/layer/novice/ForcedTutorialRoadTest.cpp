@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -50,7 +51,8 @@ struct Road : ::testing::Test {
     void SetUp() override {
         prepareRoadFiles("road");
         director->setRenderEnabled(false);
-        server = std::make_unique<server::FrontServerSim>();
+        // Requests are kept for the checks.
+        server = std::make_unique<server::FrontServerSim>(server::FrontServerSim::Options{.requestLogBytes = 1u << 20});
         server->setLogSink([](const std::string&) {});
         server->start();
         director->addFramePoller([this] { server->poll(); });
@@ -105,6 +107,32 @@ TEST_F(Road, ANewPlayerReachesTheEndOneStepAtATime) {
     EXPECT_FALSE(game->messageQueue().isHeld());
     EXPECT_FALSE(game->messageQueue().hasOpenRequest());
     EXPECT_EQ(countOnScreen<HighLightMask>(director->getRunningScene()), 0);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+// The name's answer comes a second of the driven clock late: the player waits for it, the dialog tapped once and
+// the name sent once, and the road goes on to the dialogue that shows the name.
+TEST_F(Road, ALateAnswerToTheNameIsWaitedForAndTheNameSentOnce) {
+    auto session = login("patient");
+    server->holdReplies(protocol::SC_SET_NICKNAME_RESPONSE);
+    std::optional<uint64_t> sentAt;
+    auto answerLate = [&] {
+        if (!sentAt && game->nicknameAwaitingAnswer()) sentAt = director->getFrameCount();
+        if (sentAt && director->getFrameCount() - *sentAt >= 60)
+            server->releaseReplies(protocol::SC_SET_NICKNAME_RESPONSE);
+    };
+    driver::playTutorial(
+        *d, *game, [] { return held() == static_cast<int>(Step::PICKUP_WEAPON_DRAMA); }, {}, answerLate);
+    ASSERT_TRUE(sentAt.has_value());
+    auto count = [&](const std::string& line) {
+        return std::count_if(d->trace().begin(), d->trace().end(),
+                             [&](const std::string& l) { return l.rfind(line, 0) == 0; });
+    };
+    EXPECT_EQ(count("tap SIM_NICKNAME_OK"), 1);
+    EXPECT_EQ(std::count_if(server->requests().begin(), server->requests().end(),
+                            [](const server::Request& r) { return r.code == protocol::CS_SET_NICKNAME; }),
+              1);
+    EXPECT_FALSE(game->nicknameAwaitingAnswer());
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
