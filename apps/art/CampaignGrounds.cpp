@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace art {
 namespace {
@@ -193,28 +194,46 @@ Image campaignGround(int mapId) {
     const float prx = 120 + rnd.next() * 60, pry = 60 + rnd.next() * 30, phase = rnd.next() * 6.28f;
     const float grain = 60 + rnd.next() * 50;
 
-    paintAll(img, [&](float x, float y) {
-        // Two tones in broad patches, a darker rim at the edges.
-        float n = std::sin(x / grain + phase) * std::sin(y / (grain * 1.3f)) + 0.5f * std::sin((x + y) / 71);
-        RGBA c = n > 0.25f ? look.groundHigh : look.groundLow;
-        if (region == Region::RUINS && std::fmod(x + 1000, 64.f) < 2 && std::fmod(y + 1000, 64.f) < 40)
-            c = shade(c, 0.85f); // worn paving joints
-        if (region == Region::DESERT && std::sin(y / 9 + std::sin(x / 120) * 3) > 0.9f) c = shade(c, 0.93f);
-        float edge = std::min({x, y, W - x, H - y});
-        if (edge < 40) c = shade(c, 0.8f + 0.2f * edge / 40);
-        // Only pixels near the pool or the road can be on them (the road's slope stays under 0.6, so a pixel 40
-        // above or below it lies more than its half-width away).
-        if (hasPool && std::fabs(x - px) < 1.4f * prx && std::fabs(y - py) < 1.4f * pry) {
-            float d = blob(x, y, px, py, prx, pry, phase);
-            if (d < 8) c = look.poolEdge;
-            if (d < 0) c = region == Region::VOLCANIC && d > -10 ? look.poolEdge : look.pool;
+    // What depends on the column or the row alone, and the sum term by x + y, computed once; the lane is only
+    // looked at within its bounds.
+    std::vector<float> across(W), roadY(W), down(H), diagonal(W + H);
+    for (int ix = 0; ix < W; ++ix) {
+        const float x = ix + 0.5f;
+        across[ix] = std::sin(x / grain + phase);
+        roadY[ix] = pathY(4 * x / W, ys);
+    }
+    for (int iy = 0; iy < H; ++iy) down[iy] = std::sin((iy + 0.5f) / (grain * 1.3f));
+    for (int k = 0; k < W + H; ++k) diagonal[k] = std::sin(float(k + 1) / 71);
+    float laneX0 = 1e9f, laneX1 = -1e9f, laneY0 = 1e9f, laneY1 = -1e9f;
+    for (const Seg& sg : lane) {
+        laneX0 = std::min({laneX0, sg.ax, sg.bx}), laneX1 = std::max({laneX1, sg.ax, sg.bx});
+        laneY0 = std::min({laneY0, sg.ay, sg.by}), laneY1 = std::max({laneY1, sg.ay, sg.by});
+    }
+    for (int iy = 0; iy < H; ++iy)
+        for (int ix = 0; ix < W; ++ix) {
+            const float x = ix + 0.5f, y = iy + 0.5f;
+            // Two tones in broad patches, a darker rim at the edges.
+            float n = across[ix] * down[iy] + 0.5f * diagonal[ix + iy];
+            RGBA c = n > 0.25f ? look.groundHigh : look.groundLow;
+            if (region == Region::RUINS && std::fmod(x + 1000, 64.f) < 2 && std::fmod(y + 1000, 64.f) < 40)
+                c = shade(c, 0.85f); // worn paving joints
+            if (region == Region::DESERT && std::sin(y / 9 + std::sin(x / 120) * 3) > 0.9f) c = shade(c, 0.93f);
+            float edge = std::min({x, y, W - x, H - y});
+            if (edge < 40) c = shade(c, 0.8f + 0.2f * edge / 40);
+            // Only pixels near the pool or the road can be on them (the road's slope stays under 0.6, so a pixel
+            // 40 above or below it lies more than its half-width away).
+            if (hasPool && std::fabs(x - px) < 1.4f * prx && std::fabs(y - py) < 1.4f * pry) {
+                float d = blob(x, y, px, py, prx, pry, phase);
+                if (d < 8) c = look.poolEdge;
+                if (d < 0) c = region == Region::VOLCANIC && d > -10 ? look.poolEdge : look.pool;
+            }
+            const float nearRoad = std::fabs(y - roadY[ix]) < 40 ? pathDist(road, x, y) : 1e9f;
+            const bool byLane = x > laneX0 - 20 && x < laneX1 + 20 && y > laneY0 - 20 && y < laneY1 + 20;
+            float dr = std::min(nearRoad - 24, byLane ? pathDist(lane, x, y) - 15 : 1e9f);
+            if (dr < 3) c = look.roadEdge;
+            if (dr < 0) c = look.road;
+            blend(img, ix, iy, c, 1.f);
         }
-        const float nearRoad = std::fabs(y - pathY(4 * x / W, ys)) < 40 ? pathDist(road, x, y) : 1e9f;
-        float dr = std::min(nearRoad - 24, pathDist(lane, x, y) - 15);
-        if (dr < 3) c = look.roadEdge;
-        if (dr < 0) c = look.road;
-        return c;
-    });
     // Lava glows along its rim; water shows a glint.
     if (hasPool)
         fillBox(img, px - prx * 0.5f, py - pry * 0.3f, px + prx * 0.1f, py,
