@@ -4,6 +4,7 @@
 #include "CountingAllocator.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/Button.h"
 
 #include "RatioReporter.h"
 
@@ -33,53 +34,64 @@ Rect buttonBox(int i) {
     return Rect(float(20 + i % 40 * 20), float(20 + i / 40 * 20), 16, 16);
 }
 
-// A button's own test: the point in node space within the content rectangle.
-bool insideContent(const Node& n, Vec2 world) {
-    const Vec2 p = n.convertToNodeSpace(world);
-    const Size& s = n.getContentSize();
-    return p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height;
+// Plain listeners in a tree of panels of 100 nodes, each asked and declining, so every touch calls all of
+// them: a plain listener makes no promise about where it claims, so its callback must be called. This row
+// is bounded below by the direct-callback baseline.
+void plainScene(int listeners, int& asked) {
+    freshDirector();
+    auto d = Director::getInstance();
+    auto scene = Scene::create();
+    d->runWithScene(scene);
+    for (int p = 0; p < listeners / 100; ++p) {
+        auto panel = Node::create();
+        scene->addChild(panel, p);
+        for (int i = 0; i < 100; ++i) {
+            auto node = Node::create();
+            panel->addChild(node, i % 3 - 1);
+            auto l = EventListenerTouchOneByOne::create();
+            l->onTouchBegan = [&asked](Touch*) {
+                ++asked;
+                return false;
+            };
+            d->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, node.get());
+        }
+    }
+    // The first touches make the order.
+    d->touchBegan({10, 10});
+    d->touchBegan({10, 10});
 }
 
-// Nodes in a tree of panels of 100 buttons. `buttons` off: each listener is asked and does not claim, so
-// every touch calls all of them. On: each button lies where the naive loop's rectangle does, promises to
-// claim only inside and tests the touch as a button does (without claiming, so every touch is the same).
-void touchScene(int listeners, bool buttons, int& asked) {
+// What the layer has: buttons of the widget kit in panels of 100, each where the naive loop's rectangle
+// lies. A tap at (10, 10) lands on the bottom one (asked last), which claims and swallows it, then ends.
+void buttonScene(int buttons, int& clicks) {
     freshDirector();
     auto d = Director::getInstance();
     auto scene = Scene::create();
     d->runWithScene(scene);
     int made = 0;
-    for (int p = 0; p < listeners / 100; ++p) {
+    for (int p = 0; p < buttons / 100; ++p) {
         auto panel = Node::create();
         scene->addChild(panel, p);
         for (int i = 0; i < 100; ++i, ++made) {
-            auto button = Node::create();
-            panel->addChild(button, buttons ? 0 : i % 3 - 1);
-            auto l = EventListenerTouchOneByOne::create();
-            if (buttons) {
-                const Rect box = buttonBox(made);
-                button->setPosition(box.origin);
-                button->setContentSize(box.size);
-                l->setClaimsOnlyInside(true);
-                l->onTouchBegan = [&asked, raw = button.get()](Touch* t) {
-                    asked += insideContent(*raw, t->getLocation());
-                    return false;
-                };
-            } else {
-                l->onTouchBegan = [&asked](Touch*) {
-                    ++asked;
-                    return false;
-                };
-            }
-            d->getEventDispatcher().addEventListenerWithSceneGraphPriority(l, button.get());
+            auto button = ui::Button::create();
+            const Rect box = buttonBox(made);
+            button->ignoreContentAdaptWithSize(false);
+            button->setContentSize(box.size);
+            button->setPosition(box.getMidX(), box.getMidY());
+            button->addClickEventListener([&clicks](ui::Widget*) { ++clicks; });
+            panel->addChild(button);
         }
     }
-    // The first touches make the order and the boxes.
-    d->touchBegan({10, 10});
-    d->touchBegan({10, 10});
+    // The first taps make the order and the boxes.
+    for (int i = 0; i < 2; ++i) {
+        d->touchBegan({10, 10});
+        d->touchEnded({10, 10});
+    }
 }
 
-void runTouches(benchmark::State& state) {
+void BM_TouchDispatch(benchmark::State& state) {
+    int asked = 0;
+    plainScene(int(state.range(0)), asked);
     auto d = Director::getInstance();
     const size_t allocsBefore = g_allocations.load();
     for (auto _ : state) {
@@ -90,20 +102,27 @@ void runTouches(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     freshDirector();
 }
-
-void BM_TouchDispatch(benchmark::State& state) {
-    int asked = 0;
-    touchScene(int(state.range(0)), false, asked);
-    runTouches(state);
-}
 BENCHMARK(BM_TouchDispatch)->Arg(kListeners)->Arg(10 * kListeners);
 
-// The same touch over buttons that promised to claim only inside: the dispatcher tests their boxes.
+// A whole tap (began and ended) on the bottom of the buttons; their listeners promise to claim only inside,
+// so the dispatcher tests their boxes and asks the one under the finger.
 void BM_TouchDispatchButtons(benchmark::State& state) {
-    int asked = 0;
-    touchScene(int(state.range(0)), true, asked);
-    runTouches(state);
-    if (asked == 0) state.SkipWithError("the bottom button was never asked");
+    int clicks = 0;
+    buttonScene(int(state.range(0)), clicks);
+    auto d = Director::getInstance();
+    const size_t allocsBefore = g_allocations.load();
+    const int clicksBefore = clicks;
+    for (auto _ : state) {
+        auto r = d->touchBegan({10, 10});
+        benchmark::DoNotOptimize(r);
+        auto e = d->touchEnded({10, 10});
+        benchmark::DoNotOptimize(e);
+    }
+    state.counters["allocs/tap"] = double(g_allocations.load() - allocsBefore) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (clicks - clicksBefore != int(state.iterations()))
+        state.SkipWithError("not every tap clicked the bottom button");
+    freshDirector();
 }
 BENCHMARK(BM_TouchDispatchButtons)->Arg(kListeners)->Arg(10 * kListeners);
 
@@ -191,15 +210,19 @@ int main(int argc, char** argv) {
             std::printf("%s: %.2f (%.1f ns vs %.1f ns)\n", text, (*w / workPer) / (*b / basePer), *w / workPer,
                         *b / basePer);
     };
-    ratio("ratio touch dispatch (1,000 listeners) / 1,000 direct callbacks", "BM_TouchDispatch/1000", 1,
-          "BM_Baseline1000Callbacks", 1);
-    ratio("ratio touch dispatch (1,000 listeners) / naive hit-test of 1,000 rectangles", "BM_TouchDispatch/1000", 1,
-          "BM_BaselineNaiveHitTest1000", 1);
-    ratio("ratio touch dispatch (1,000 buttons promising to claim only inside) / naive hit-test of 1,000 rectangles",
+    ratio("ratio touch dispatch (1,000 plain listeners) / 1,000 direct callbacks (goal at most 4)",
+          "BM_TouchDispatch/1000", 1, "BM_Baseline1000Callbacks", 1);
+    ratio("ratio tap on 1,000 buttons / naive hit-test of 1,000 rectangles (goal at most 5)",
           "BM_TouchDispatchButtons/1000", 1, "BM_BaselineNaiveHitTest1000", 1);
-    ratio("ratio touch ns per listener at 10,000 / at 1,000", "BM_TouchDispatch/10000", 10000, "BM_TouchDispatch/1000",
-          1000);
-    ratio("ratio touch ns per button at 10,000 / at 1,000", "BM_TouchDispatchButtons/10000", 10000,
+    // Every plain listener's callback is called, so the plain row can come no nearer the naive loop than
+    // 1,000 direct callbacks do.
+    ratio("ratio touch dispatch (1,000 plain listeners) / naive hit-test of 1,000 rectangles (no goal)",
+          "BM_TouchDispatch/1000", 1, "BM_BaselineNaiveHitTest1000", 1);
+    ratio("ratio 1,000 direct callbacks / naive hit-test of 1,000 rectangles (the plain row's floor)",
+          "BM_Baseline1000Callbacks", 1, "BM_BaselineNaiveHitTest1000", 1);
+    ratio("ratio touch ns per plain listener at 10,000 / at 1,000 (goal at most 1.3)", "BM_TouchDispatch/10000", 10000,
+          "BM_TouchDispatch/1000", 1000);
+    ratio("ratio tap ns per button at 10,000 / at 1,000 (goal at most 1.3)", "BM_TouchDispatchButtons/10000", 10000,
           "BM_TouchDispatchButtons/1000", 1000);
     if (auto t = reporter.time("BM_FrameTickActions/10000"))
         std::printf("frame tick ns per action at 10,000: %.1f\n", *t / kActions);

@@ -62,10 +62,12 @@ struct EventDispatcher::Impl {
                    boxesInside == EventListenerTouchOneByOne::insideGeneration_;
         }
         size_t size() const { return cold.size(); }
+        // Emptied to be made again in place: its boxes belonged to the old entries.
         void clear() {
             hot.clear();
             cold.clear();
             held.clear();
+            boxesMade = false;
         }
     };
     static EventListenerTouchOneByOne* listenerOf(uintptr_t word) {

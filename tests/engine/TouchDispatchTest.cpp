@@ -368,3 +368,39 @@ TEST_F(TouchDispatchTest, APromisedListenerIsAskedWhereItsNodeIsNow) {
     tapAt({300, 300});
     EXPECT_EQ(log, (Events{"badge.began", "node.began"}));
 }
+
+TEST_F(TouchDispatchTest, PromisedBoxesFollowTheListenerSetWhenNothingMoved) {
+    // Adding or removing a listener remakes the order in place; the boxes kept for the old entries must not
+    // stand for the new ones, though no node moved.
+    auto node = Node::create();
+    node->setContentSize({10, 10});
+    panel->addChild(node);
+    auto inside = EventListenerTouchOneByOne::create();
+    inside->setClaimsOnlyInside(true);
+    inside->onTouchBegan = [&, raw = node.get()](Touch* t) {
+        log.push_back("inside.began");
+        return insideContent(*raw, t->getLocation());
+    };
+    d->getEventDispatcher().addEventListenerWithSceneGraphPriority(inside, node.get());
+    listen(back, "back");
+    auto tapAt = [&](Vec2 p) {
+        log.clear();
+        size_t claims = d->touchBegan(p).claimedBy.size();
+        d->touchEnded(p);
+        return claims;
+    };
+    tapAt({50, 50});
+    EXPECT_EQ(tapAt({50, 50}), 0u);
+    EXPECT_EQ(log, (Events{"back.began"}));
+    // A plain listener on the same node is asked first, wherever the touch lies.
+    auto plain = listen(node, "plain", {true, false});
+    EXPECT_EQ(tapAt({50, 50}), 1u);
+    EXPECT_EQ(log, (Events{"plain.began", "back.began", "plain.ended"}));
+    EXPECT_EQ(tapAt({50, 50}), 1u);
+    EXPECT_EQ(log, (Events{"plain.began", "back.began", "plain.ended"}));
+    d->getEventDispatcher().removeEventListener(plain);
+    EXPECT_EQ(tapAt({5, 5}), 1u);
+    EXPECT_EQ(log, (Events{"inside.began", "back.began"}));
+    EXPECT_EQ(tapAt({50, 50}), 0u);
+    EXPECT_EQ(log, (Events{"back.began"}));
+}

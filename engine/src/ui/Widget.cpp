@@ -71,6 +71,8 @@ void Widget::registerListener() {
         listener_->onTouchCancelled = [this](Touch* t) { onTouchCancelled(t); };
     }
     listener_->setSwallowTouches(swallow_);
+    // onTouchBegan claims only where canTakeTouchAt holds, which includes hitTest.
+    listener_->setClaimsOnlyInside(isHitAreaInsideContent());
     if (!listenerRegistered_) {
         Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_, this);
         listenerRegistered_ = true;

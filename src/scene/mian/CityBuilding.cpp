@@ -103,6 +103,7 @@ bool CityBuilding::initWithType(const std::string& type, Callback callback) {
     // The tap test: a listener of its own on the button, beside the button's look, claiming without swallowing.
     tapTest_ = engine::EventListenerTouchOneByOne::create();
     tapTest_->setSwallowTouches(false);
+    tapTest_->setClaimsOnlyInside(true); // it claims inside the button's content rectangle only
     tapTest_->onTouchBegan = [this](engine::Touch* t) { return _onTouchBegan(t); };
     tapTest_->onTouchMoved = [this](engine::Touch* t) { _onTouchMoved(t); };
     tapTest_->onTouchEnded = [this](engine::Touch* t) { _onTouchEnded(t); };

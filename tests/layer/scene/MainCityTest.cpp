@@ -175,4 +175,35 @@ TEST_F(MainCityTest, ALaterBuildingLiesAbove) {
     EXPECT_TRUE(result.swallowed) << "the map beneath claims the touch and swallows it";
 }
 
+// The tap tests promise to claim only inside their buttons: over a grid of the window, with the map at two
+// places, every touch is claimed by the same listeners, in the same order, as with the promises withdrawn.
+TEST_F(MainCityTest, TapTestsClaimTheSameTouchesWithAndWithoutTheirPromise) {
+    const auto& buildings = scene->getCityLayer()->getBuildings();
+    for (const auto& b : buildings) ASSERT_TRUE(b->getTapTest()->isClaimsOnlyInside()) << b->getType();
+    auto claims = [&] {
+        std::vector<std::vector<engine::TouchListenerPtr>> out;
+        for (float x = 0; x <= 960; x += 24)
+            for (float y = 0; y <= 640; y += 16)
+                // Twice: the second touch, with nothing moved in between, meets the kept boxes.
+                for (int round = 0; round < 2; ++round) {
+                    out.push_back(d->touchBegan({x, y}).claimedBy);
+                    d->touchCancelled({x, y});
+                }
+        return out;
+    };
+    size_t tapped = 0;
+    for (Vec2 at : {Vec2(0, 0), Vec2(-200, -600)}) {
+        SCOPED_TRACE(at.x);
+        map()->setPosition(at);
+        const auto promised = claims();
+        for (const auto& b : buildings) b->getTapTest()->setClaimsOnlyInside(false);
+        const auto plain = claims();
+        for (const auto& b : buildings) b->getTapTest()->setClaimsOnlyInside(true);
+        EXPECT_EQ(promised, plain);
+        for (const auto& c : plain) tapped += c.size() > 1; // a building's listeners as well as the map's
+    }
+    EXPECT_GT(tapped, 0u);
+    EXPECT_EQ(callbacks(), 0u);
+}
+
 } // namespace

@@ -41,6 +41,8 @@ public:
     Vec2 getThumbPosition() const;
 
     bool hitTest(const Vec2& worldPoint) const override;
+    // The thumb may stand out of the bar.
+    bool isHitAreaInsideContent() const override { return false; }
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;

@@ -51,6 +51,11 @@ public:
 
     // True when the world point lies inside the widget's rectangle (0, 0)-(w, h), edges included.
     virtual bool hitTest(const Vec2& worldPoint) const;
+    // Whether the widget's touch test takes no point outside its content rectangle, so that its listener
+    // promises the dispatcher to claim only inside (see EventListenerTouchOneByOne::setClaimsOnlyInside). A
+    // kind whose hitTest reaches further, or whose onTouchBegan claims where canTakeTouchAt fails, returns
+    // false.
+    virtual bool isHitAreaInsideContent() const { return true; }
     // True when every clipping ancestor contains the point (content scrolled out of view is not hit).
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
     // True when this widget and all its ancestors are visible.
