@@ -19,6 +19,7 @@ struct GameSession::Impl {
     std::optional<int> heldStep;
     bool awaitingStep = false;
     bool shownOnce = false;
+    bool connecting = false;
     int logins = 0;
     int drops = 0;
     engine::ScheduleId retry = 0;
@@ -28,6 +29,7 @@ struct GameSession::Impl {
 
     void connect() {
         retry = 0;
+        connecting = true;
         std::weak_ptr<bool> weak = alive;
         native::ConnectionCallbacks callbacks;
         callbacks.onConnect = [this, weak](native::Connection&) {
@@ -60,9 +62,13 @@ struct GameSession::Impl {
     void received(native::Packet& p) {
         if (p.code() == protocol::SC_LOGIN_RESPONSE) {
             loginResult = p.readByte();
-            if (*loginResult != 0) engine::Log::error("native: login refused");
+            if (*loginResult != 0) {
+                connecting = false;
+                engine::Log::error("native: login refused");
+            }
         } else if (p.code() == protocol::SC_GUIDE_UPDATE_STEP && awaitingStep && loginResult == 0) {
             awaitingStep = false;
+            connecting = false;
             heldStep = p.readUShort();
             ++logins;
             // The layer reads the same packet right after this one: the screen is entered on the next frame.
@@ -87,6 +93,7 @@ struct GameSession::Impl {
 
     void lost() {
         ++drops;
+        connecting = false;
         loginResult.reset();
         if (!options.reconnect || retry) return;
         std::weak_ptr<bool> weak = alive;
@@ -115,6 +122,7 @@ void GameSession::start() { impl_->connect(); }
 bool GameSession::ready() const {
     return impl_->connection && impl_->connection->isConnected() && impl_->loginResult == 0 && !impl_->awaitingStep;
 }
+bool GameSession::connecting() const { return impl_->connecting; }
 std::optional<std::uint8_t> GameSession::loginResult() const { return impl_->loginResult; }
 std::optional<int> GameSession::heldStep() const { return impl_->heldStep; }
 int GameSession::logins() const { return impl_->logins; }

@@ -52,6 +52,15 @@ engine::NodePtr argNodeOrNone(ScriptFunType id, const BridgeArgs& args, size_t i
 // Getter answers: the node when it exists and is on screen, none otherwise.
 BridgeValue shown(const engine::NodePtr& n) { return n && n->isRunning() ? BridgeValue(n) : BridgeValue(); }
 
+// True when the node stands on a scene that waits to be shown (entered anew, it replaces the running one on
+// the next frame).
+bool onSceneToCome(const engine::NodePtr& n, const std::shared_ptr<engine::Scene>& scene) {
+    if (!n || !scene || scene->isRunning()) return false;
+    for (const engine::Node* p = n.get(); p; p = p->getParent())
+        if (p == scene.get()) return true;
+    return false;
+}
+
 // View pans and the hero's walk take time; a newer one replaces the one under way.
 constexpr int MOVE_TAG = 4711;
 constexpr float HERO_SPEED = 300.f; // map units a second, as the hero walks
@@ -87,7 +96,11 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
 
     switch (id) {
     // Campaign map.
-    case F::MAP_FIND_MONSTER: return shown(monster(static_cast<int>(argInt(id, args, 0))));
+    // A monster of a map entered anew is on that map before its screen is shown: only a beaten one is absent.
+    case F::MAP_FIND_MONSTER: {
+        engine::NodePtr m = monster(static_cast<int>(argInt(id, args, 0)));
+        return onSceneToCome(m, s.scene) ? BridgeValue(m) : shown(m);
+    }
     case F::MAP_SET_VIEW_POINT: {
         engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
         float seconds = static_cast<float>(argNumber(id, args, 2));

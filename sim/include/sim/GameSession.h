@@ -34,6 +34,9 @@ public:
     void start();
     // The connection is up and the login was answered with success and a forced step.
     bool ready() const;
+    // A connect under way: from opening the connection until the login's forced step arrives, the login is
+    // refused or the connection goes.
+    bool connecting() const;
     std::optional<std::uint8_t> loginResult() const;
     // The forced step the server held at the last login.
     std::optional<int> heldStep() const;

@@ -468,4 +468,25 @@ TEST_F(ForcedMends, ARunnerWhoseScreenWasLeftChecksNothing) {
     EXPECT_TRUE(stepsSent().empty());
 }
 
+// A login reloads the map while the bag is open; the reloaded map shows on the next frame, and until then the
+// old screen, its bag and item tip still take taps. A put-on tap in that frame completes EQUIP_WEAPON once: the
+// bag runner, its window let go, resumes the guide state, and the map runner on the old screen checks
+// THIRD_BATTLE while monster 4002 of the reloaded map is not yet on the screen. It lives, so the step stays.
+TEST_F(ForcedMends, APutOnTappedWhileALoginsReloadOfTheMapWaitsAdvancesOnce) {
+    openBag();
+    d->tapHighlightedTarget(); // slot 0
+    d->advance(0.4);
+    ASSERT_TRUE(marked("BagNovice pointPutOnBtn: NOVICE_BAG_ITEM_TIP_PUT_ON_BTN"));
+    clearTrace();
+    game.reloadScreen(); // as after a login: shown on the next frame
+    d->tap("NOVICE_BAG_ITEM_TIP_PUT_ON_BTN");
+    EXPECT_EQ(held(), wire(Step::THIRD_BATTLE));
+    EXPECT_EQ(stepsSent(), std::vector<std::string>{"send CS_GUIDE_SET_STEP(12)"});
+    const auto monsters = game.mapMonsters();
+    ASSERT_NE(std::find(monsters.begin(), monsters.end(), 4002), monsters.end());
+    d->advance(0.5);
+    EXPECT_EQ(held(), wire(Step::THIRD_BATTLE)) << "monster 4002 lives on the reloaded map";
+    EXPECT_EQ(stepsSent().size(), 1u);
+}
+
 } // namespace

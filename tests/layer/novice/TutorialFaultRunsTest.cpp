@@ -176,11 +176,9 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
     int lastLogins = 0;
     int lastProgress = 0;
     int looseQueueFrames = 0;
-    int seenDrops = 0;
     // ENDs sent while the connection was down: the game is told of the last step's end again when it is
     // reached again.
     int endsLost = 0;
-    int dropFrame = 0;
     // Armed by a missing-control or error fault: the next control look-up answers none, or throws.
     enum class Trap { NONE, MISSING, THROW } trap = Trap::NONE;
     // Faults that can leave a step waiting for the next entry into its screen: a look-up that answered none
@@ -188,6 +186,7 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
     // and a quest already handed in is then looked at only at the next entry). A stall gets one re-entry each.
     int reentryCredits = 0;
     std::optional<std::pair<int, engine::Vec2>> secondTap; // frame, point
+    int connectFrames = 0;                                 // frames the game's connect has been under way
 
     void SetUp() override {
         prepareRoadFiles("faults");
@@ -196,8 +195,19 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
         server->setLogSink([](const std::string&) {});
         server->start();
         // Each frame the two sides exchange what loopback holds until both are quiet, so that an answer lands
-        // on the same frame in every run of a seed.
+        // on the same frame in every run of a seed. A connect of the game's (at the start, and 1 s of the
+        // driven clock after a drop) takes one frame: its first frame passes without I/O, and in the next the
+        // player waits for the login on I/O alone. The address is resolved on a thread of its own, so that the
+        // frame the login lands in, and the reload of the screen after it, would otherwise follow the load.
         director->addFramePoller([this] {
+            if (session && session->connecting()) {
+                if (connectFrames++ == 0) return;
+                for (int i = 0; i < 3000 && session->connecting(); ++i) {
+                    sim::net::NetService::instance().runOne(std::chrono::milliseconds(1));
+                    server->poll();
+                }
+            }
+            connectFrames = 0;
             for (int i = 0, quiet = 0; i < 32 && quiet < 3; ++i) {
                 sim::net::NetService::instance().io().restart();
                 quiet = sim::net::NetService::instance().io().poll() ? 0 : quiet + 1;
@@ -436,21 +446,6 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
         return true;
     }
 
-    // Once the game's reconnect is due after a drop (1 s of the driven clock), the player waits for the login
-    // on I/O alone, the clock standing: the address is resolved on a thread of its own, so that frames counted
-    // while waiting would differ from run to run.
-    void awaitReconnect() {
-        if (session->drops() != seenDrops) {
-            seenDrops = session->drops();
-            dropFrame = frame;
-        }
-        if (!seenDrops || session->ready() || frame - dropFrame < 61) return;
-        for (int i = 0; i < 3000 && !session->ready(); ++i) {
-            sim::net::NetService::instance().runOne(std::chrono::milliseconds(1));
-            server->poll();
-        }
-    }
-
     // Plays the road under the seed's faults: "END", or the name of a stated stop.
     std::string play(unsigned seed, std::vector<Fault> faults) {
         size_t next = 0;
@@ -470,7 +465,6 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
             }
             director->stepFrame();
             ++frame;
-            awaitReconnect();
             if (!check()) {
                 ADD_FAILURE() << report(seed, faults);
                 return "";
@@ -586,7 +580,9 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
 // whose raising end handler left it up after its end); 69, 239 and 273, the troops card shown again under the
 // army window that the formation guide, ended by a missing control, left open (tapped in vain, never seen as
 // a stall); 622, a login while the bag was open, whose reloaded screen is shown a frame later (the bag's veil
-// is its runner's until then).
+// is its runner's until then), and whose put-on tap in that frame resumed the map runner of the screen being
+// replaced while the reloaded map's monster 4002 was not on the screen yet: answered as beaten, it completed
+// THIRD_BATTLE too (the native side now finds a monster of a map about to be shown).
 const unsigned kRegressionSeeds[] = {1, 35, 69, 119, 133, 239, 273, 305, 314, 315, 332, 622};
 
 constexpr unsigned kSuiteSeeds = 50;
