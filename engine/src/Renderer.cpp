@@ -99,21 +99,63 @@ struct Span {
     uint8_t* row;
     int x0, x1;
     double u, v, du, dv;
+    bool sameColumns; // x0, x1 and u are those of every row of the quad (an axis-aligned quad)
 };
 
-// Narrows [lo, hi) (pixel indices) to those i with minV <= p0 + dp * i < maxV.
-inline void clipAxis(double p0, double dp, double minV, double maxV, double& lo, double& hi) {
+// Floor and ceiling by integer conversion where a double holds every integer (the library's values, up to
+// the sign of a zero, which no caller tells apart); the library beyond.
+inline double floorFast(double x) {
+    if (std::fabs(x) < 0x1p52) {
+        const double t = double(int64_t(x));
+        return t > x ? t - 1.0 : t;
+    }
+    return std::floor(x);
+}
+
+inline double ceilFast(double x) {
+    if (std::fabs(x) < 0x1p52) {
+        const double t = double(int64_t(x));
+        return t < x ? t + 1.0 : t;
+    }
+    return std::ceil(x);
+}
+
+// 1 / d where a product with it stays within a few units of the last place of the quotient; NaN (which
+// sends quotient() to the division) where d is so large or small that the reciprocal loses precision.
+inline double reciprocal(double d) {
+    const double r = 1.0 / d;
+    const double a = std::fabs(r);
+    return a > 0x1p-1000 && a < 0x1p1000 ? r : std::numeric_limits<double>::quiet_NaN();
+}
+
+// x / d as far as its floor and ceiling go: x * r (r = reciprocal(d)) lies within 2^-51 of the quotient,
+// relatively, so where no integer is nearer to it than 2^-48 both have the same floor and ceiling; else,
+// and for tiny, huge or non-finite values, the division itself.
+inline double quotient(double x, double d, double r) {
+    const double q = x * r;
+    const double aq = std::fabs(q);
+    if (aq < 0x1p50 && aq > 0x1p-900) {
+        const double f = std::fabs(q - double(int64_t(q))); // distance to the integer toward zero, exact
+        const double e = aq * 0x1p-48;
+        if (f > e && 1.0 - f > e) return q;
+    }
+    return x / d;
+}
+
+// Narrows [lo, hi) (pixel indices) to those i with minV <= p0 + dp * i < maxV; r = reciprocal(dp).
+[[gnu::always_inline]] inline void clipAxis(double p0, double dp, double r, double minV, double maxV, double& lo,
+                                            double& hi) {
     if (dp == 0.0) {
         if (!(p0 >= minV && p0 < maxV)) hi = lo - 1;
         return;
     }
-    double a = (minV - p0) / dp, b = (maxV - p0) / dp;
+    double a = quotient(minV - p0, dp, r), b = quotient(maxV - p0, dp, r);
     if (dp > 0) {
-        lo = std::max(lo, std::ceil(a));
-        hi = std::min(hi, std::ceil(b));
+        lo = std::max(lo, ceilFast(a));
+        hi = std::min(hi, ceilFast(b));
     } else {
-        lo = std::max(lo, std::floor(b) + 1.0);
-        hi = std::min(hi, std::floor(a) + 1.0);
+        lo = std::max(lo, floorFast(b) + 1.0);
+        hi = std::min(hi, floorFast(a) + 1.0);
     }
 }
 
@@ -152,14 +194,30 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
 
     uint8_t* base = target.data();
     const size_t stride = size_t(W) * 4;
+    // Set up once per quad: the steps' reciprocals, and the clip of an axis whose coordinate is the same on
+    // every row (ic or id zero, as on an axis-aligned quad: the row's term is a signed zero).
+    const double hu = ia * 0.5, hv = ib * 0.5;
+    const double ru = reciprocal(ia), rv = reciprocal(ib);
+    const bool uFixed = ic == 0.0, vFixed = id == 0.0, vFlat = ib == 0.0;
+    double fixedLo = colLo, fixedHi = colHi;
+    {
+        const double yc = rowLo + 0.5;
+        if (uFixed) clipAxis(hu + ic * yc + itx, ia, ru, 0.0, w, fixedLo, fixedHi);
+        if (vFixed) clipAxis(hv + id * yc + ity, ib, rv, 0.0, h, fixedLo, fixedHi);
+        if (!(fixedLo < fixedHi)) return true;
+    }
     for (int j = rowLo; j < rowHi; ++j) {
         double yc = j + 0.5;
         // Node coordinates at pixel centre x = i + 0.5: u = u0 + ia * i, v = v0 + ib * i.
-        double u0 = ia * 0.5 + ic * yc + itx;
-        double v0 = ib * 0.5 + id * yc + ity;
-        double lo = colLo, hi = colHi;
-        clipAxis(u0, ia, 0.0, w, lo, hi);
-        clipAxis(v0, ib, 0.0, h, lo, hi);
+        double u0 = hu + ic * yc + itx;
+        double v0 = hv + id * yc + ity;
+        double lo = fixedLo, hi = fixedHi;
+        if (!uFixed) clipAxis(u0, ia, ru, 0.0, w, lo, hi);
+        if (vFlat) {
+            if (!(v0 >= 0.0 && v0 < h)) continue; // clipAxis with no step along the row
+        } else if (!vFixed) {
+            clipAxis(v0, ib, rv, 0.0, h, lo, hi);
+        }
         if (!(lo < hi)) continue;
         Span s;
         s.row = base + size_t(H - 1 - j) * stride; // image row 0 is the top
@@ -169,6 +227,7 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
         s.v = v0 + ib * s.x0;
         s.du = ia;
         s.dv = ib;
+        s.sameColumns = uFixed && vFlat;
 #if defined(__SSE2__)
         // The rows of a quad lie a frame row apart, too far for the hardware to guess: the pixels two rows on
         // (about this row's extent) are fetched while this one is drawn.
@@ -190,7 +249,7 @@ constexpr double kOne = double(int64_t(1) << kFrac);
 
 // Clamped so that absurd steps (a quad squeezed to nothing) cannot overflow; such spans are one pixel.
 inline int64_t toFixed(double v) {
-    double f = std::floor(v * kOne);
+    double f = floorFast(v * kOne);
     constexpr double kLimit = 4.0e18;
     if (!(f > -kLimit)) return int64_t(-kLimit);
     if (f > kLimit) return int64_t(kLimit);
@@ -263,10 +322,25 @@ inline __m128i blend2(__m128i s, __m128i d) {
 #endif
 
 #if defined(ENGINE_AVX2)
+#define ENGINE_WIDE __attribute__((target("avx2")))
 bool hasAvx2();
 
+// Lanes [0, n) of eight set, for the last pixels of a row (n below 8); masked loads and stores leave the
+// memory of the other lanes untouched, so a row ends where it ends without a scalar tail.
+ENGINE_WIDE inline __m256i firstLanes(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+ENGINE_WIDE inline __m256i loadFirst(const uint8_t* p, __m256i lanes) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
+}
+
+ENGINE_WIDE inline void storeFirst(uint8_t* p, __m256i lanes, __m256i v) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, v);
+}
+
 // blend2 over sixteen 16-bit lanes (four pixels).
-__attribute__((target("avx2"))) inline __m256i blendLanes(__m256i s, __m256i d) {
+ENGINE_WIDE inline __m256i blendLanes(__m256i s, __m256i d) {
     const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
     const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
     const __m256i x =
@@ -274,9 +348,16 @@ __attribute__((target("avx2"))) inline __m256i blendLanes(__m256i s, __m256i d) 
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
+// Eight pixels of blendAlpha, as bytes.
+ENGINE_WIDE inline __m256i blendPixels(__m256i sv, __m256i dv) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(blendLanes(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero)),
+                               blendLanes(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero)));
+}
+
 // Eight pixels of blendAlphaRow: all clear left as they are, all opaque copied, else each blended (the
 // same bytes whichever way a pixel goes).
-__attribute__((target("avx2"))) inline void blend8(uint8_t* d, __m256i sv) {
+ENGINE_WIDE inline void blend8(uint8_t* d, __m256i sv) {
     const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
     if (_mm256_testz_si256(sv, alphaMask)) return;
     __m256i* p = reinterpret_cast<__m256i*>(d);
@@ -284,38 +365,90 @@ __attribute__((target("avx2"))) inline void blend8(uint8_t* d, __m256i sv) {
         _mm256_storeu_si256(p, sv);
         return;
     }
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i dv = _mm256_loadu_si256(p);
-    _mm256_storeu_si256(
-        p, _mm256_packus_epi16(blendLanes(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero)),
-                               blendLanes(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero))));
+    _mm256_storeu_si256(p, blendPixels(sv, _mm256_loadu_si256(p)));
 }
 
-__attribute__((target("avx2"))) int blendAlphaAvx2(uint8_t* d, const uint8_t* s, int n) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
-        blend8(d + size_t(i) * 4, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + size_t(i) * 4)));
-    return i;
+// blend8 of the pixels in `lanes` alone.
+ENGINE_WIDE inline void blendFirst(uint8_t* d, __m256i sv, __m256i lanes) {
+    if (_mm256_testz_si256(sv, _mm256_and_si256(lanes, _mm256_set1_epi32(int(0xFF000000u))))) return;
+    storeFirst(d, lanes, blendPixels(sv, loadFirst(d, lanes)));
 }
 
 // mul255 of sixteen 16-bit lanes by the tint's.
-__attribute__((target("avx2"))) inline __m256i tintLanes(__m256i s16, __m256i t) {
+ENGINE_WIDE inline __m256i tintLanes(__m256i s16, __m256i t) {
     const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(s16, t), _mm256_set1_epi16(128));
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-// tintRow and blendAlphaRow in one pass, eight pixels at a time.
-__attribute__((target("avx2"))) int tintBlendAlphaAvx2(uint8_t* d, const uint8_t* s, int n, const uint8_t tint[4]) {
-    const __m256i zero = _mm256_setzero_si256();
+// The tint in 16-bit lanes, channel by channel over four pixels.
+ENGINE_WIDE inline __m256i tintVector(const uint8_t tint[4]) {
     const short t0 = tint[0], t1 = tint[1], t2 = tint[2], t3 = tint[3];
-    const __m256i t = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
+    return _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
+}
+
+// Eight texels of tintRow, as bytes.
+ENGINE_WIDE inline __m256i tintPixels(__m256i sv, __m256i t) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(tintLanes(_mm256_unpacklo_epi8(sv, zero), t),
+                               tintLanes(_mm256_unpackhi_epi8(sv, zero), t));
+}
+
+// Texel sources of a row for wideRow: next() gives the following eight texels, rest(r) the following r
+// (below 8) in the first lanes.
+struct ForwardTexels { // s[i]
+    const uint8_t* s;
+    ENGINE_WIDE __m256i next() {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        s += 32;
+        return v;
+    }
+    ENGINE_WIDE __m256i rest(int r) { return loadFirst(s, firstLanes(r)); }
+};
+
+struct ReverseTexels { // a flipped row: pixel i reads the texel i places before `last`
+    const uint8_t* last;
+    ENGINE_WIDE static __m256i reversed(__m256i v) {
+        return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+    }
+    ENGINE_WIDE __m256i next() {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last - 28));
+        last -= 32;
+        return reversed(v);
+    }
+    // The r texels down from `last` are the last r lanes of the eight ending there.
+    ENGINE_WIDE __m256i rest(int r) {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(7 - r));
+        return reversed(loadFirst(last - 28, lanes));
+    }
+};
+
+// Whole rows over a source, eight pixels at a time and the last ones masked: the texels tinted (Tinted),
+// then blended as blendAlphaRow (Blend) or stored as they are.
+template <bool Tinted, bool Blend, class Source> ENGINE_WIDE void wideRow(uint8_t* d, Source src, int n, __m256i tint) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + size_t(i) * 4));
-        blend8(d + size_t(i) * 4, _mm256_packus_epi16(tintLanes(_mm256_unpacklo_epi8(sv, zero), t),
-                                                      tintLanes(_mm256_unpackhi_epi8(sv, zero), t)));
+        __m256i sv = src.next();
+        if constexpr (Tinted) sv = tintPixels(sv, tint);
+        if constexpr (Blend) blend8(d + size_t(i) * 4, sv);
+        else _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + size_t(i) * 4), sv);
     }
-    return i;
+    if (i == n) return;
+    const __m256i lanes = firstLanes(n - i);
+    __m256i sv = src.rest(n - i);
+    if constexpr (Tinted) sv = tintPixels(sv, tint);
+    if constexpr (Blend) blendFirst(d + size_t(i) * 4, sv, lanes);
+    else storeFirst(d + size_t(i) * 4, lanes, sv);
+}
+
+ENGINE_WIDE int blendAlphaAvx2(uint8_t* d, const uint8_t* s, int n) {
+    wideRow<false, true>(d, ForwardTexels{s}, n, _mm256_setzero_si256());
+    return n;
+}
+
+// tintRow and blendAlphaRow in one pass.
+ENGINE_WIDE int tintBlendAlphaAvx2(uint8_t* d, const uint8_t* s, int n, const uint8_t tint[4]) {
+    wideRow<true, true>(d, ForwardTexels{s}, n, tintVector(tint));
+    return n;
 }
 #endif
 
@@ -372,13 +505,18 @@ void blendAlphaRow(uint8_t* d, const uint8_t* s, int n) {
 // colour's products computed once. Eight pixels at a time where the processor has AVX2, else four.
 #if defined(ENGINE_AVX2)
 // div255(sa + d * ia) over sixteen 16-bit lanes, sa holding the rounding term.
-__attribute__((target("avx2"))) inline __m256i blendConstLanes(__m256i d16, __m256i sa, __m256i ia) {
+ENGINE_WIDE inline __m256i blendConstLanes(__m256i d16, __m256i sa, __m256i ia) {
     const __m256i x = _mm256_add_epi16(sa, _mm256_mullo_epi16(d16, ia));
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-__attribute__((target("avx2"))) int blendConstAvx2(uint8_t* d, const uint8_t c[4], int n) {
+ENGINE_WIDE inline __m256i blendConstPixels(__m256i dv, __m256i sa, __m256i ia) {
     const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(blendConstLanes(_mm256_unpacklo_epi8(dv, zero), sa, ia),
+                               blendConstLanes(_mm256_unpackhi_epi8(dv, zero), sa, ia));
+}
+
+ENGINE_WIDE int blendConstAvx2(uint8_t* d, const uint8_t c[4], int n) {
     const int a = c[3];
     // c * a + 128 per channel (the rounding term of div255 folded in) and 255 - a, in 16-bit lanes.
     const short s0 = short(c[0] * a + 128), s1 = short(c[1] * a + 128), s2 = short(c[2] * a + 128),
@@ -388,16 +526,21 @@ __attribute__((target("avx2"))) int blendConstAvx2(uint8_t* d, const uint8_t c[4
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i* p = reinterpret_cast<__m256i*>(d + size_t(i) * 4);
-        const __m256i dv = _mm256_loadu_si256(p);
-        _mm256_storeu_si256(p, _mm256_packus_epi16(blendConstLanes(_mm256_unpacklo_epi8(dv, zero), sa, ia),
-                                                   blendConstLanes(_mm256_unpackhi_epi8(dv, zero), sa, ia)));
+        _mm256_storeu_si256(p, blendConstPixels(_mm256_loadu_si256(p), sa, ia));
     }
-    return i;
+    if (i < n) {
+        const __m256i lanes = firstLanes(n - i);
+        storeFirst(d + size_t(i) * 4, lanes, blendConstPixels(loadFirst(d + size_t(i) * 4, lanes), sa, ia));
+    }
+    return n;
 }
 
+// -1 until first asked; then 1 where AVX2 rows are drawn.
+int g_wide = -1;
+
 bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    if (g_wide < 0) g_wide = __builtin_cpu_supports("avx2") ? 1 : 0;
+    return g_wide == 1;
 }
 #endif
 
@@ -535,56 +678,75 @@ void alphaRowByRuns(uint8_t* d, const uint8_t* texRow, const PixelRuns& pr, int 
 
 // Texels of n pixels stepping from (fx, fy) by (dfx, dfy) in fixed point, each clamped to the quad's texel
 // bounds. Where the first and the last texel lie inside the bounds every one between does (the steps are
-// linear), so the clamps go; with AVX2, eight texels are then fetched at a time by one gather.
+// linear), so the clamps go; with AVX2, eight texels are fetched at a time by one gather, clamped lane by
+// lane.
+constexpr int64_t kSmallStep = int64_t(1) << 44;
+
+// Steps and starts this small keep every position of a run (up to 2^16 pixels) far from overflow.
+inline bool smallSteps(int64_t fx, int64_t fy, int64_t dfx, int64_t dfy) {
+    return dfx > -kSmallStep && dfx < kSmallStep && dfy > -kSmallStep && dfy < kSmallStep && fx > -kSmallStep &&
+           fx < kSmallStep && fy > -kSmallStep && fy < kSmallStep;
+}
+
 #if defined(ENGINE_AVX2)
-__attribute__((target("avx2"))) int gatherAvx2(uint8_t* out, const uint8_t* tex, int width, int64_t fx, int64_t fy,
-                                               int64_t dfx, int64_t dfy, int n) {
+// Whether texel (x1, y1) of a texture `width` wide has an index a 32-bit gather lane holds.
+inline bool gatherReaches(const TexBounds& tb, int width) {
+    return int64_t(tb.y1) * width + tb.x1 < (int64_t(1) << 31);
+}
+
+// A wideRow source of sampled texels: pixel i reads texel (fx + i * dfx, fy + i * dfy) >> kFrac, clamped.
+struct GatherTexels {
     // Lanes hold pixels (0, 1, 4, 5) and (2, 3, 6, 7): the high halves (the texel indices) of the two then
     // interleave into pixels 0..7 in order.
-    __m256i x0 = _mm256_setr_epi64x(fx, fx + dfx, fx + 4 * dfx, fx + 5 * dfx);
-    __m256i x1 = _mm256_setr_epi64x(fx + 2 * dfx, fx + 3 * dfx, fx + 6 * dfx, fx + 7 * dfx);
-    __m256i y0 = _mm256_setr_epi64x(fy, fy + dfy, fy + 4 * dfy, fy + 5 * dfy);
-    __m256i y1 = _mm256_setr_epi64x(fy + 2 * dfy, fy + 3 * dfy, fy + 6 * dfy, fy + 7 * dfy);
-    const __m256i stepX = _mm256_set1_epi64x(8 * dfx), stepY = _mm256_set1_epi64x(8 * dfy);
-    const __m256i w = _mm256_set1_epi32(width);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i ix = _mm256_castps_si256(
+    const int* tex;
+    __m256i x0, x1, y0, y1, stepX, stepY, width, xLo, xHi, yLo, yHi;
+    ENGINE_WIDE GatherTexels(const uint8_t* t, int w, const TexBounds& tb, int64_t fx, int64_t fy, int64_t dfx,
+                             int64_t dfy)
+        : tex(reinterpret_cast<const int*>(t)), x0(_mm256_setr_epi64x(fx, fx + dfx, fx + 4 * dfx, fx + 5 * dfx)),
+          x1(_mm256_setr_epi64x(fx + 2 * dfx, fx + 3 * dfx, fx + 6 * dfx, fx + 7 * dfx)),
+          y0(_mm256_setr_epi64x(fy, fy + dfy, fy + 4 * dfy, fy + 5 * dfy)),
+          y1(_mm256_setr_epi64x(fy + 2 * dfy, fy + 3 * dfy, fy + 6 * dfy, fy + 7 * dfy)),
+          stepX(_mm256_set1_epi64x(8 * dfx)), stepY(_mm256_set1_epi64x(8 * dfy)), width(_mm256_set1_epi32(w)),
+          xLo(_mm256_set1_epi32(tb.x0)), xHi(_mm256_set1_epi32(tb.x1)), yLo(_mm256_set1_epi32(tb.y0)),
+          yHi(_mm256_set1_epi32(tb.y1)) {}
+    ENGINE_WIDE __m256i next() {
+        __m256i ix = _mm256_castps_si256(
             _mm256_shuffle_ps(_mm256_castsi256_ps(x0), _mm256_castsi256_ps(x1), _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m256i iy = _mm256_castps_si256(
+        __m256i iy = _mm256_castps_si256(
             _mm256_shuffle_ps(_mm256_castsi256_ps(y0), _mm256_castsi256_ps(y1), _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(iy, w), ix);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + size_t(i) * 4),
-                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(tex), at, 4));
+        ix = _mm256_min_epi32(_mm256_max_epi32(ix, xLo), xHi);
+        iy = _mm256_min_epi32(_mm256_max_epi32(iy, yLo), yHi);
         x0 = _mm256_add_epi64(x0, stepX);
         x1 = _mm256_add_epi64(x1, stepX);
         y0 = _mm256_add_epi64(y0, stepY);
         y1 = _mm256_add_epi64(y1, stepY);
+        return _mm256_i32gather_epi32(tex, _mm256_add_epi32(_mm256_mullo_epi32(iy, width), ix), 4);
     }
-    return i;
+    // Every lane's texel lies inside the bounds, so the lanes past the row are read and dropped.
+    ENGINE_WIDE __m256i rest(int) { return next(); }
+};
+
+ENGINE_WIDE void gatherAvx2(uint8_t* out, const uint8_t* tex, int width, const TexBounds& tb, int64_t fx, int64_t fy,
+                            int64_t dfx, int64_t dfy, int n) {
+    wideRow<false, false>(out, GatherTexels(tex, width, tb, fx, fy, dfx, dfy), n, _mm256_setzero_si256());
 }
 #endif
 
 void sampleTexels(uint8_t* out, const uint8_t* tex, size_t tstride, const TexBounds& tb, int64_t fx, int64_t fy,
                   int64_t dfx, int64_t dfy, int n) {
-    // Steps this small keep every position of the run far from overflow.
-    constexpr int64_t kSmall = int64_t(1) << 44;
-    const bool small = dfx > -kSmall && dfx < kSmall && dfy > -kSmall && dfy < kSmall && fx > -kSmall && fx < kSmall &&
-                       fy > -kSmall && fy < kSmall;
+    const bool small = smallSteps(fx, fy, dfx, dfy);
+#if defined(ENGINE_AVX2)
+    if (small && hasAvx2() && gatherReaches(tb, int(tstride / 4))) {
+        gatherAvx2(out, tex, int(tstride / 4), tb, fx, fy, dfx, dfy, n);
+        return;
+    }
+#endif
     if (small && n > 0) {
         const int64_t lastX = fx + dfx * (n - 1), lastY = fy + dfy * (n - 1);
         const int ax = int(fx >> kFrac), bx = int(lastX >> kFrac), ay = int(fy >> kFrac), by = int(lastY >> kFrac);
         if (std::min(ax, bx) >= tb.x0 && std::max(ax, bx) <= tb.x1 && std::min(ay, by) >= tb.y0 &&
             std::max(ay, by) <= tb.y1) {
-            int i = 0;
-#if defined(ENGINE_AVX2)
-            const int width = int(tstride / 4);
-            if (hasAvx2() && int64_t(tb.y1) * width + tb.x1 < (int64_t(1) << 31))
-                i = gatherAvx2(out, tex, width, fx, fy, dfx, dfy, n);
-#endif
-            fx += dfx * i;
-            fy += dfy * i;
-            for (; i < n; ++i, fx += dfx, fy += dfy)
+            for (int i = 0; i < n; ++i, fx += dfx, fy += dfy)
                 std::memcpy(out + size_t(i) * 4, tex + size_t(fy >> kFrac) * tstride + size_t(fx >> kFrac) * 4, 4);
             return;
         }
@@ -596,6 +758,50 @@ void sampleTexels(uint8_t* out, const uint8_t* tex, size_t tstride, const TexBou
     }
 }
 
+#if defined(ENGINE_AVX2)
+// alphaRowByRuns with AVX2 rows: texels read forward or backward straight into the blend, no buffer.
+template <bool Tinted>
+ENGINE_WIDE void alphaRowByRunsWide(uint8_t* d, const uint8_t* texRow, const PixelRuns& pr, int iy, int ix0, int step,
+                                    int n, const uint8_t tint[4]) {
+    using Kind = PixelRuns::Kind;
+    const __m256i tintLanes = tintVector(tint);
+    const int lo = step > 0 ? ix0 : ix0 - n + 1, hi = step > 0 ? ix0 + n : ix0 + 1; // texels [lo, hi)
+    const PixelRuns::Run* r = pr.runs.data() + pr.rowStart[size_t(iy)];
+    const PixelRuns::Run* end = pr.runs.data() + pr.rowStart[size_t(iy) + 1];
+    for (; r != end; ++r) {
+        const int a = std::max(r->x0, lo), b = std::min(r->x1, hi);
+        if (a >= b || r->kind == Kind::CLEAR) continue; // tinted or not, a clear texel's alpha stays 0
+        const int len = b - a;
+        uint8_t* out = d + size_t(step > 0 ? a - ix0 : ix0 - (b - 1)) * 4;
+        if (r->kind == Kind::FLAT) {
+            uint8_t c[4];
+            for (int k = 0; k < 4; ++k) c[k] = Tinted ? uint8_t(mul255(r->pixel[k], tint[k])) : r->pixel[k];
+            blendConstRow(out, c, len);
+        } else if (!Tinted && r->kind == Kind::OPAQUE) {
+            if (step > 0) std::memcpy(out, texRow + size_t(a) * 4, size_t(len) * 4);
+            else wideRow<false, false>(out, ReverseTexels{texRow + size_t(b - 1) * 4}, len, tintLanes);
+        } else if (step > 0) {
+            wideRow<Tinted, true>(out, ForwardTexels{texRow + size_t(a) * 4}, len, tintLanes);
+        } else {
+            wideRow<Tinted, true>(out, ReverseTexels{texRow + size_t(b - 1) * 4}, len, tintLanes);
+        }
+    }
+}
+
+// One span of the standard program with AVX2 rows, for the alpha and copy blends: consecutive texels
+// (`run`, forward or backward) or sampled ones, tinted or not, blended or stored as they come.
+template <BlendKind K, bool Tinted>
+ENGINE_WIDE void wideSpan(uint8_t* d, int n, const uint8_t* run, int step, const uint8_t* tex, int width,
+                          const TexBounds& tb, int64_t fx, int64_t fy, int64_t dfx, int64_t dfy,
+                          const uint8_t tint[4]) {
+    constexpr bool blend = K == BlendKind::Alpha;
+    const __m256i tintLanes = tintVector(tint);
+    if (run && step > 0) wideRow<Tinted, blend>(d, ForwardTexels{run}, n, tintLanes);
+    else if (run) wideRow<Tinted, blend>(d, ReverseTexels{run}, n, tintLanes);
+    else wideRow<Tinted, blend>(d, GatherTexels(tex, width, tb, fx, fy, dfx, dfy), n, tintLanes);
+}
+#endif
+
 template <BlendKind K, bool Tinted>
 void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
                    const TexMap& tm, const TexBounds& tb, const uint8_t tint[4]) {
@@ -604,12 +810,23 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
     const BlendFunc blend = q.blend;
     alignas(16) uint8_t buf[kChunk * 4];
     const PixelRuns* runs = K == BlendKind::Alpha ? img.runs() : nullptr;
+#if defined(ENGINE_AVX2)
+    const bool wide = hasAvx2(), gatherable = gatherReaches(tb, img.width());
+#endif
+    // The steps are the same on every row; so is the first texel column where the columns are and the row's
+    // v does not move it (tm.B zero: no sheet rotation).
+    bool first = true, sameFx = false;
+    int64_t fx0 = 0, dfx = 0, dfy = 0;
     forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
-        double tx = tm.A * s.u + tm.B * s.v + tm.C;
-        double ty = tm.D * s.u + tm.E * s.v + tm.F;
-        int64_t fx = toFixed(tx), fy = toFixed(ty);
-        const int64_t dfx = toFixed(tm.A * s.du + tm.B * s.dv);
-        const int64_t dfy = toFixed(tm.D * s.du + tm.E * s.dv);
+        if (first) {
+            dfx = toFixed(tm.A * s.du + tm.B * s.dv);
+            dfy = toFixed(tm.D * s.du + tm.E * s.dv);
+            fx0 = toFixed(tm.A * s.u + tm.B * s.v + tm.C);
+            sameFx = s.sameColumns && tm.B == 0.0;
+            first = false;
+        }
+        int64_t fx = sameFx ? fx0 : toFixed(tm.A * s.u + tm.B * s.v + tm.C);
+        int64_t fy = toFixed(tm.D * s.u + tm.E * s.v + tm.F);
         uint8_t* d = s.row + size_t(s.x0) * 4;
         const int n = s.x1 - s.x0;
         // Unscaled, unrotated rows read consecutive texels: no per-pixel stepping or clamping.
@@ -621,12 +838,26 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
             const int ixLast = ix0 + step * (n - 1);
             if (iy >= tb.y0 && iy <= tb.y1 && std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1) {
                 if (runs) {
+#if defined(ENGINE_AVX2)
+                    if (wide) {
+                        alphaRowByRunsWide<Tinted>(d, tex + size_t(iy) * tstride, *runs, iy, ix0, step, n, tint);
+                        return;
+                    }
+#endif
                     alphaRowByRuns<Tinted>(d, tex + size_t(iy) * tstride, *runs, iy, ix0, step, n, tint, buf);
                     return;
                 }
                 run = tex + size_t(iy) * tstride + size_t(ix0) * 4;
             }
         }
+#if defined(ENGINE_AVX2)
+        if constexpr (K != BlendKind::General) {
+            if (wide && (run || (gatherable && n <= 65536 && smallSteps(fx, fy, dfx, dfy)))) {
+                wideSpan<K, Tinted>(d, n, run, step, tex, img.width(), tb, fx, fy, dfx, dfy, tint);
+                return;
+            }
+        }
+#endif
         if (!Tinted && run && step > 0) {
             // Consecutive texels straight from the texture: one pass over the whole row.
             blendRow<K>(d, run, n, blend);
@@ -966,6 +1197,22 @@ struct Renderer::ShadedCache {
 };
 
 Renderer::Renderer() = default;
+
+void Renderer::setWideRows(bool on) {
+#if defined(ENGINE_AVX2)
+    g_wide = on && __builtin_cpu_supports("avx2") ? 1 : 0;
+#else
+    (void)on;
+#endif
+}
+
+bool Renderer::wideRows() {
+#if defined(ENGINE_AVX2)
+    return hasAvx2();
+#else
+    return false;
+#endif
+}
 
 void Renderer::resize(int width, int height) {
     if (width == frame_.width() && height == frame_.height()) return;

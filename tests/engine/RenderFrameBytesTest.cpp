@@ -151,11 +151,62 @@ Image drawFrame() {
     return fb;
 }
 
+constexpr uint64_t kFrameDigest = 0xa19c2becdd6c9757ull;
+
 } // namespace
 
 TEST(RenderFrameBytes, AFrameOfVariedQuadsKeepsItsBytes) {
     const Image frame = drawFrame();
     EXPECT_EQ(digest(frame), digest(drawFrame())); // deterministic within the process
-    const uint64_t want = 0xa19c2becdd6c9757ull;
+    const uint64_t want = kFrameDigest;
     EXPECT_EQ(digest(frame), want) << std::hex << "digest 0x" << digest(frame);
+}
+
+TEST(RenderFrameBytes, TheNarrowRowsGiveTheSameFrame) {
+    // What a processor without AVX2 draws: the SSE2 and scalar rows.
+    Renderer::setWideRows(false);
+    EXPECT_FALSE(Renderer::wideRows());
+    const Image frame = drawFrame();
+    Renderer::setWideRows(true);
+    EXPECT_EQ(digest(frame), kFrameDigest) << std::hex << "digest 0x" << digest(frame);
+}
+
+TEST(RenderFrameBytes, WideAndNarrowRowsAgreeOnShortRowsAtTheTargetsEdges) {
+    // Rows of 1 to 19 pixels, starting before the target's left edge, at it and inside, ending at its right
+    // edge or short of it: the wide rows' last pixels are masked, and no pixel beside a row may change.
+    if (!Renderer::wideRows()) GTEST_SKIP() << "no AVX2 here";
+    Random rnd{77u};
+    const auto mixed = mixedTexture(rnd), disc = discTexture();
+    const BlendFunc blends[] = {BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::DISABLE};
+    for (int n = 1; n < 20; ++n)
+        for (int shape = 0; shape < 4; ++shape) // straight, flipped, scaled, turned
+            for (int variant = 0; variant < 8; ++variant) {
+                Renderer::TexturedQuad q;
+                q.texture = variant % 2 ? disc.get() : mixed.get();
+                q.texRect = Rect(float(rnd.below(8)), float(rnd.below(8)), float(n), 6.f);
+                q.size = Size(float(n), 6.f);
+                q.flipX = shape == 1;
+                q.color = variant / 2 % 2 ? Color4B{200, 90, 255, 170} : Color4B{255, 255, 255, 255};
+                q.blend = blends[variant / 4];
+                const float x = float(rnd.below(5)) - 2.f;
+                q.toTarget = shape == 2   ? AffineTransform{1.5f, 0, 0, 1.f, x, 1}
+                             : shape == 3 ? AffineTransform{0.8f, -0.6f, 0.6f, 0.8f, x + 2.f, 1}
+                                          : AffineTransform{1, 0, 0, 1, x, 1};
+                Image frames[2];
+                for (bool wide : {true, false}) {
+                    Renderer::setWideRows(wide);
+                    Renderer r;
+                    r.resize(n + 2, 9);
+                    Image& fb = r.frameBuffer();
+                    Random below{uint32_t(n * 100 + shape * 10 + variant)};
+                    for (int y = 0; y < fb.height(); ++y)
+                        for (int x = 0; x < fb.width(); ++x)
+                            fb.setPixel(x, y, {below.byte(), below.byte(), below.byte(), below.byte()});
+                    for (int draw = 0; draw < 3; ++draw) r.drawTexturedQuad(q); // from the second on, by runs
+                    frames[wide ? 0 : 1] = fb;
+                }
+                Renderer::setWideRows(true);
+                ASSERT_EQ(digest(frames[0]), digest(frames[1]))
+                    << "n " << n << " shape " << shape << " variant " << variant;
+            }
 }

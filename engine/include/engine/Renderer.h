@@ -47,6 +47,12 @@ public:
 
     uint64_t drawCalls() const { return drawCalls_; }
 
+    // Rows are drawn eight pixels at a time (AVX2) where the processor has it, else with SSE2 and scalar
+    // code; the bytes are the same either way. Turning the wide rows off (tests, comparisons) holds for
+    // every renderer from the next draw on; turning them on again takes them where the processor has them.
+    static void setWideRows(bool on);
+    static bool wideRows();
+
     // Clipping: drawing is limited to the intersection of the pushed rectangles (coordinates of the target,
     // origin bottom-left); a pixel is drawn when its centre lies inside. A queued submission keeps the clip
     // in force when it was submitted.
