@@ -206,6 +206,39 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
         if (vFixed) clipAxis(hv + id * yc + ity, ib, rv, 0.0, h, fixedLo, fixedHi);
         if (!(fixedLo < fixedHi)) return true;
     }
+#if defined(__SSE2__)
+    // The rows of a quad lie a frame row apart, too far for the hardware to guess: the pixels two rows on
+    // (about this row's extent) are fetched while this one is drawn.
+    auto prefetch = [&](int j, const uint8_t* row, int x0, int x1) {
+        if (j + 2 >= rowHi) return;
+        const uint8_t* next = row - 2 * stride;
+        const uint8_t* last = next + size_t(std::min(x1 + 16, colHi)) * 4;
+        for (const uint8_t* p = next + size_t(std::max(x0 - 16, colLo)) * 4; p < last; p += 64)
+            _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+    };
+#else
+    auto prefetch = [](int, const uint8_t*, int, int) {};
+#endif
+    if (uFixed && vFlat) {
+        // Every row has the same columns and u (the terms of the row are signed zeros): only v, tested
+        // against the quad's extent, and the row change.
+        Span s;
+        s.x0 = int(fixedLo);
+        s.x1 = int(fixedHi);
+        s.u = hu + ic * (rowLo + 0.5) + itx + ia * s.x0;
+        s.du = ia;
+        s.dv = ib;
+        s.sameColumns = true;
+        for (int j = rowLo; j < rowHi; ++j) {
+            const double v0 = hv + id * (j + 0.5) + ity;
+            if (!(v0 >= 0.0 && v0 < h)) continue;
+            s.row = base + size_t(H - 1 - j) * stride;
+            s.v = v0 + ib * s.x0;
+            prefetch(j, s.row, s.x0, s.x1);
+            fn(s);
+        }
+        return true;
+    }
     for (int j = rowLo; j < rowHi; ++j) {
         double yc = j + 0.5;
         // Node coordinates at pixel centre x = i + 0.5: u = u0 + ia * i, v = v0 + ib * i.
@@ -227,18 +260,8 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
         s.v = v0 + ib * s.x0;
         s.du = ia;
         s.dv = ib;
-        s.sameColumns = uFixed && vFlat;
-#if defined(__SSE2__)
-        // The rows of a quad lie a frame row apart, too far for the hardware to guess: the pixels two rows on
-        // (about this row's extent) are fetched while this one is drawn.
-        if (j + 2 < rowHi) {
-            const uint8_t* next = s.row - 2 * stride;
-            const uint8_t* first = next + size_t(std::max(s.x0 - 16, colLo)) * 4;
-            const uint8_t* last = next + size_t(std::min(s.x1 + 16, colHi)) * 4;
-            for (const uint8_t* p = first; p < last; p += 64)
-                _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
-        }
-#endif
+        s.sameColumns = false;
+        prefetch(j, s.row, s.x0, s.x1);
         fn(s);
     }
     return true;
@@ -802,29 +825,66 @@ ENGINE_WIDE void wideSpan(uint8_t* d, int n, const uint8_t* run, int step, const
 }
 #endif
 
-template <BlendKind K, bool Tinted>
-void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
-                   const TexMap& tm, const TexBounds& tb, const uint8_t tint[4]) {
+// The standard program's rows of one quad. Its texel steps are the same on every row; so is its first
+// texel column where the columns are (an axis-aligned quad) and the row's v does not move it (tm.B zero: no
+// sheet rotation). Such a quad, unscaled and inside its texel columns, is drawn as straight row blits: a
+// row finds its texel row and goes to the row kernel, as the general row would send it.
+template <BlendKind K, bool Tinted> struct TexturedRows {
+    TexturedRows(const TexMap& m, const TexBounds& b, const uint8_t* t, const Image& i, BlendFunc f)
+        : tm(m), tb(b), tint(t), img(i), blend(f) {}
+    const TexMap& tm;
+    const TexBounds& tb;
+    const uint8_t* tint;
+    const Image& img;
+    BlendFunc blend;
     const uint8_t* tex = img.data();
-    const size_t tstride = size_t(img.width()) * 4;
-    const BlendFunc blend = q.blend;
-    alignas(16) uint8_t buf[kChunk * 4];
+    size_t tstride = size_t(img.width()) * 4;
     const PixelRuns* runs = K == BlendKind::Alpha ? img.runs() : nullptr;
 #if defined(ENGINE_AVX2)
-    const bool wide = hasAvx2(), gatherable = gatherReaches(tb, img.width());
+    bool wide = hasAvx2(), gatherable = gatherReaches(tb, img.width());
 #endif
-    // The steps are the same on every row; so is the first texel column where the columns are and the row's
-    // v does not move it (tm.B zero: no sheet rotation).
-    bool first = true, sameFx = false;
+    bool first = true, sameFx = false, straight = false;
     int64_t fx0 = 0, dfx = 0, dfy = 0;
-    forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, [&](const Span& s) {
-        if (first) {
-            dfx = toFixed(tm.A * s.du + tm.B * s.dv);
-            dfy = toFixed(tm.D * s.du + tm.E * s.dv);
-            fx0 = toFixed(tm.A * s.u + tm.B * s.v + tm.C);
-            sameFx = s.sameColumns && tm.B == 0.0;
-            first = false;
+    int ix0 = 0, step = 0;
+    alignas(16) uint8_t buf[kChunk * 4];
+
+    void operator()(const Span& s) {
+        if (first) setUp(s);
+#if defined(ENGINE_AVX2)
+        if (straight) {
+            const int iy = int(toFixed(tm.D * s.u + tm.E * s.v + tm.F) >> kFrac);
+            if (iy >= tb.y0 && iy <= tb.y1) {
+                uint8_t* d = s.row + size_t(s.x0) * 4;
+                const uint8_t* texRow = tex + size_t(iy) * tstride;
+                if (runs) alphaRowByRunsWide<Tinted>(d, texRow, *runs, iy, ix0, step, s.x1 - s.x0, tint);
+                else
+                    wideSpan<K, Tinted>(d, s.x1 - s.x0, texRow + size_t(ix0) * 4, step, tex, img.width(), tb, 0, 0, 0,
+                                        0, tint);
+                return;
+            }
         }
+#endif
+        general(s);
+    }
+
+    void setUp(const Span& s) {
+        first = false;
+        dfx = toFixed(tm.A * s.du + tm.B * s.dv);
+        dfy = toFixed(tm.D * s.du + tm.E * s.dv);
+        fx0 = toFixed(tm.A * s.u + tm.B * s.v + tm.C);
+        sameFx = s.sameColumns && tm.B == 0.0;
+#if defined(ENGINE_AVX2)
+        if (wide && K != BlendKind::General && sameFx && dfy == 0 &&
+            (dfx == (int64_t(1) << kFrac) || dfx == -(int64_t(1) << kFrac))) {
+            ix0 = int(fx0 >> kFrac);
+            step = dfx > 0 ? 1 : -1;
+            const int ixLast = ix0 + step * (s.x1 - s.x0 - 1);
+            straight = std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1;
+        }
+#endif
+    }
+
+    [[gnu::noinline]] void general(const Span& s) {
         int64_t fx = sameFx ? fx0 : toFixed(tm.A * s.u + tm.B * s.v + tm.C);
         int64_t fy = toFixed(tm.D * s.u + tm.E * s.v + tm.F);
         uint8_t* d = s.row + size_t(s.x0) * 4;
@@ -885,7 +945,14 @@ void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQ
             }
             blendRow<K>(d + size_t(done) * 4, src, m, blend);
         }
-    });
+    }
+};
+
+template <BlendKind K, bool Tinted>
+void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
+                   const TexMap& tm, const TexBounds& tb, const uint8_t tint[4]) {
+    TexturedRows<K, Tinted> rows(tm, tb, tint, img, q.blend);
+    forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, rows);
 }
 
 // clampi(int(std::floor(t)), lo, hi) as the per-texel path takes it, without the library call inside the
