@@ -843,7 +843,8 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
 #if defined(ENGINE_AVX2)
     bool wide = hasAvx2(), gatherable = gatherReaches(tb, img.width());
 #endif
-    bool first = true, sameFx = false, straight = false;
+    int targetWidth = 0;
+    bool first = true, sameFx = false, straight = false, wholeRows = false;
     int64_t fx0 = 0, dfx = 0, dfy = 0;
     int ix0 = 0, step = 0;
     alignas(16) uint8_t buf[kChunk * 4];
@@ -856,6 +857,10 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
             if (iy >= tb.y0 && iy <= tb.y1) {
                 uint8_t* d = s.row + size_t(s.x0) * 4;
                 const uint8_t* texRow = tex + size_t(iy) * tstride;
+                if (wholeRows && (K == BlendKind::Copy || opaqueRow(iy))) {
+                    copyRow(d, texRow);
+                    return;
+                }
                 if (runs) alphaRowByRunsWide<Tinted>(d, texRow, *runs, iy, ix0, step, s.x1 - s.x0, tint);
                 else
                     wideSpan<K, Tinted>(d, s.x1 - s.x0, texRow + size_t(ix0) * 4, step, tex, img.width(), tb, 0, 0, 0,
@@ -865,6 +870,37 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
         }
 #endif
         general(s);
+    }
+
+    // Whole target rows copied from whole texture rows, those that follow on in memory (a window-size
+    // background) gathered into one copy: its bytes are those of the rows copied one by one.
+    uint8_t* blockDst = nullptr;
+    const uint8_t* blockSrc = nullptr;
+    size_t blockBytes = 0;
+
+    bool opaqueRow(int iy) const {
+        const uint32_t at = runs->rowStart[size_t(iy)];
+        const PixelRuns::Run& r = runs->runs[at];
+        return runs->rowStart[size_t(iy) + 1] == at + 1 && r.kind == PixelRuns::Kind::OPAQUE && r.x0 == 0 &&
+               r.x1 == img.width();
+    }
+
+    void copyRow(uint8_t* d, const uint8_t* src) {
+        if (blockBytes && d + tstride == blockDst && src + tstride == blockSrc) {
+            blockDst = d;
+            blockSrc = src;
+            blockBytes += tstride;
+            return;
+        }
+        flush();
+        blockDst = d;
+        blockSrc = src;
+        blockBytes = tstride;
+    }
+
+    void flush() {
+        if (blockBytes) std::memcpy(blockDst, blockSrc, blockBytes);
+        blockBytes = 0;
     }
 
     void setUp(const Span& s) {
@@ -880,6 +916,8 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
             step = dfx > 0 ? 1 : -1;
             const int ixLast = ix0 + step * (s.x1 - s.x0 - 1);
             straight = std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1;
+            wholeRows = straight && !Tinted && step > 0 && ix0 == 0 && s.x0 == 0 && s.x1 == targetWidth &&
+                        s.x1 == img.width() && (K == BlendKind::Copy || runs);
         }
 #endif
     }
@@ -952,7 +990,9 @@ template <BlendKind K, bool Tinted>
 void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
                    const TexMap& tm, const TexBounds& tb, const uint8_t tint[4]) {
     TexturedRows<K, Tinted> rows(tm, tb, tint, img, q.blend);
+    rows.targetWidth = target.width();
     forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, rows);
+    rows.flush();
 }
 
 // clampi(int(std::floor(t)), lo, hi) as the per-texel path takes it, without the library call inside the

@@ -210,3 +210,49 @@ TEST(RenderFrameBytes, WideAndNarrowRowsAgreeOnShortRowsAtTheTargetsEdges) {
                     << "n " << n << " shape " << shape << " variant " << variant;
             }
 }
+
+TEST(RenderFrameBytes, AWindowSizeBackgroundIsCopiedAsItsRowsAre) {
+    // Whole opaque rows that follow on in memory are copied at once; upside down, shifted, clipped, tinted or
+    // with a clear texel they are not, and every way gives the narrow rows' bytes.
+    if (!Renderer::wideRows()) GTEST_SKIP() << "no AVX2 here";
+    Random rnd{5u};
+    const int w = 40, h = 30;
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, {rnd.byte(), rnd.byte(), rnd.byte(), 255});
+    img.setPixel(7, 11, {1, 2, 3, 0});
+    const auto tex = std::make_shared<Texture2D>(std::move(img));
+    struct Case {
+        bool flipY, clip;
+        float x;
+        Color4B tint;
+        BlendFunc blend;
+    } cases[] = {{false, false, 0.f, {255, 255, 255, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+                 {true, false, 0.f, {255, 255, 255, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+                 {false, true, 0.f, {255, 255, 255, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+                 {false, false, 0.4f, {255, 255, 255, 255}, BlendFunc::ALPHA_NON_PREMULTIPLIED},
+                 {false, false, 0.f, {255, 255, 255, 255}, BlendFunc::DISABLE},
+                 {false, false, 0.f, {250, 255, 255, 255}, BlendFunc::DISABLE}};
+    for (const auto& c : cases) {
+        Image frames[2];
+        for (bool wide : {true, false}) {
+            Renderer::setWideRows(wide);
+            Renderer r;
+            r.resize(w, h);
+            r.clear({9, 9, 9, 9});
+            Renderer::TexturedQuad q;
+            q.texture = tex.get();
+            q.texRect = Rect(0, 0, float(w), float(h));
+            q.size = Size(float(w), float(h));
+            q.flipY = c.flipY;
+            q.color = c.tint;
+            q.blend = c.blend;
+            q.toTarget = {1, 0, 0, 1, c.x, 0};
+            if (c.clip) r.pushClipRect(Rect(0, 3, float(w - 5), float(h - 6)));
+            for (int draw = 0; draw < 3; ++draw) r.drawTexturedQuad(q);
+            frames[wide ? 0 : 1] = r.frameBuffer();
+        }
+        Renderer::setWideRows(true);
+        EXPECT_EQ(digest(frames[0]), digest(frames[1])) << "flipY " << c.flipY << " clip " << c.clip << " x " << c.x;
+    }
+}
