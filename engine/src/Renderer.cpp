@@ -447,7 +447,8 @@ struct ReverseTexels { // a flipped row: pixel i reads the texel i places before
 
 // Whole rows over a source, eight pixels at a time and the last ones masked: the texels tinted (Tinted),
 // then blended as blendAlphaRow (Blend) or stored as they are.
-template <bool Tinted, bool Blend, class Source> ENGINE_WIDE void wideRow(uint8_t* d, Source src, int n, __m256i tint) {
+template <bool Tinted, bool Blend, class Source>
+[[gnu::always_inline]] ENGINE_WIDE inline void wideRow(uint8_t* d, Source src, int n, __m256i tint) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         __m256i sv = src.next();
