@@ -101,9 +101,9 @@ protocol::Value Packet::readAny() {
     return guarded([&] { return reader_.readAny(); });
 }
 
-void Packet::validate() const {
+void Packet::malformed() const {
     try {
-        protocol::validateFields(reader_.data(), reader_.size());
+        protocol::detail::malformed(reader_.data(), reader_.size());
     } catch (const protocol::WireError& e) {
         throw PacketError("malformed " + describe(code_) + ": " + e.what());
     }

@@ -135,6 +135,41 @@ TEST(WireFormat, DecoderReassemblesFramesFromAnyPieces) {
     }
 }
 
+// A frame that is all the decoder holds is handed out in the decoder's own buffer; the frames after it, fed
+// whole, in pieces or several at once, after a larger one or a smaller one, still come out with their own bytes.
+TEST(WireFormat, DecoderHandsOutFramesFedOneByOne) {
+    const Body bodies[] = {{},
+                           {{WireType::USHORT, 7}},
+                           {{WireType::STRING, std::string(3000, 'x')}},
+                           {{WireType::BYTE, 1}, {WireType::STRING, "after"}}};
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::uint8_t> all;
+    for (std::size_t i = 0; i < std::size(bodies); ++i) {
+        frames.push_back(encodeFrame(static_cast<PacketCode>(SC_GUIDE_UPDATE_STEP + i), bodies[i]));
+        all.insert(all.end(), frames.back().begin(), frames.back().end());
+    }
+    FrameDecoder d;
+    std::vector<Frame> got;
+    const auto feed = [&](const std::uint8_t* p, std::size_t n) {
+        d.feed(p, n);
+        for (auto& f : decodeAll(d)) got.push_back(std::move(f));
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& f : frames) feed(f.data(), f.size());
+    for (const auto& f : frames) {
+        feed(f.data(), 5);
+        feed(f.data() + 5, f.size() - 5);
+    }
+    feed(all.data(), all.size());
+    ASSERT_EQ(got.size(), 4 * std::size(bodies));
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        const std::size_t i = k % std::size(bodies);
+        EXPECT_EQ(got[k].code, SC_GUIDE_UPDATE_STEP + i) << "frame " << k;
+        EXPECT_EQ(got[k].fields, fieldsOf(bodies[i])) << "frame " << k;
+    }
+    EXPECT_EQ(d.buffered(), 0u);
+}
+
 TEST(WireFormat, BrokenLengthPrefixFailsTheStreamForGood) {
     const std::vector<std::vector<std::uint8_t>> bad = {
         {0, 0, 0, 0},             // shorter than the code

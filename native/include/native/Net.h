@@ -97,7 +97,10 @@ public:
     bool atEnd() const { return reader_.atEnd(); }
     std::size_t remaining() const { return reader_.remaining(); }
     // Throws PacketError when the fields are not well formed (the connection checks every frame with it).
-    void validate() const;
+    void validate() const {
+        if (!protocol::fieldsWellFormed(reader_.data(), reader_.size())) [[unlikely]]
+            malformed();
+    }
 
 private:
     // Runs a read, turning a wire error into a PacketError that names the packet.
@@ -109,6 +112,8 @@ private:
         }
     }
     [[noreturn, gnu::cold]] void fail(const protocol::WireError& e) const;
+    // Throws the PacketError naming the first fault of fields that are not well formed.
+    [[noreturn, gnu::cold]] void malformed() const;
 
     protocol::PacketCode code_;
     std::vector<std::uint8_t> bytes_;

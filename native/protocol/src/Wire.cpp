@@ -2,7 +2,6 @@
 #include "protocol/Wire.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -12,8 +11,8 @@ namespace protocol {
 namespace {
 
 constexpr std::size_t kStringLengthSize = FieldReader::kStringLengthSize;
-// Frames up to this size are appended by resizing the buffer and writing into it.
-constexpr std::size_t kZeroFilledFrame = 256;
+// A decoder's buffer is handed out with the one frame it holds while it is at most twice the frame and this.
+constexpr std::size_t kHandOverSlack = 256;
 
 std::size_t fixedSize(WireType t) { return FieldReader::fixedSize(t); }
 
@@ -229,80 +228,118 @@ void appendField(std::vector<std::uint8_t>& out, const Value& v) {
     writeField(out.data() + at, v);
 }
 
+namespace detail {
+// Frame writing with access to a body's inline bytes.
+struct FrameWriter {
+    // Room for the frame of a body whose fields are kept inline.
+    static constexpr std::size_t kStageSize = kFrameHeaderSize + Body::kInline;
+
+    static std::size_t checkedLength(PacketCode code, const Body& body) {
+        const std::size_t length = kCodeSize + body.encodedSize();
+        if (length > kMaxFrameSize)
+            throw WireError("packet " + packetCodeName(code) + " of " + std::to_string(length) +
+                            " bytes exceeds the frame limit");
+        return length;
+    }
+    static bool isInline(const Body& body) { return body.isInline(); }
+    static void putHeader(std::uint8_t* p, PacketCode code, std::size_t length) {
+        putWord(p, static_cast<std::uint32_t>(length));
+        putWord(p + kLengthPrefixSize, code);
+    }
+    // The whole frame of a body kept inline, laid out in stage; returns its size. The inline bytes are copied
+    // whole (a fixed-size copy), only the frame's part of them is used.
+    static std::size_t stage(std::uint8_t* stage, PacketCode code, const Body& body) {
+        putHeader(stage, code, kCodeSize + body.encodedSize());
+        std::memcpy(stage + kFrameHeaderSize, body.inline_, Body::kInline);
+        return kFrameHeaderSize + body.encodedSize();
+    }
+};
+} // namespace detail
+
 void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& body) {
-    const std::size_t length = kCodeSize + body.encodedSize();
-    if (length > kMaxFrameSize)
-        throw WireError("packet " + packetCodeName(code) + " of " + std::to_string(length) +
-                        " bytes exceeds the frame limit");
+    using detail::FrameWriter;
+    if (FrameWriter::isInline(body)) {
+        // A small frame is laid out whole beside the body's bytes and appended in one copy.
+        std::uint8_t stage[FrameWriter::kStageSize];
+        const std::size_t n = FrameWriter::stage(stage, code, body);
+        out.insert(out.end(), stage, stage + n);
+        return;
+    }
+    const std::size_t length = FrameWriter::checkedLength(code, body);
     const std::size_t at = out.size();
     const std::size_t total = kLengthPrefixSize + length;
     if (out.capacity() - at < total) out.reserve(std::max(at + total, 2 * out.capacity()));
     std::uint8_t head[kFrameHeaderSize];
-    detail::putWord(head, static_cast<std::uint32_t>(length));
-    detail::putWord(head + kLengthPrefixSize, code);
-    if (total <= kZeroFilledFrame) {
-        // A small frame: zero-filling it costs less than a second copy-in.
-        out.resize(at + total);
-        std::memcpy(out.data() + at, head, kFrameHeaderSize);
-        if (body.encodedSize()) std::memcpy(out.data() + at + kFrameHeaderSize, body.encoded(), body.encodedSize());
-        return;
-    }
-    // A large one is copied in, so its bytes are written once.
+    FrameWriter::putHeader(head, code, length);
+    // Copied in, so its bytes are written once.
     out.insert(out.end(), head, head + kFrameHeaderSize);
     out.insert(out.end(), body.encoded(), body.encoded() + body.encodedSize());
 }
 
 std::vector<std::uint8_t> encodeFrame(PacketCode code, const Body& body) {
+    using detail::FrameWriter;
+    if (FrameWriter::isInline(body)) {
+        std::uint8_t stage[FrameWriter::kStageSize];
+        const std::size_t n = FrameWriter::stage(stage, code, body);
+        return std::vector<std::uint8_t>(stage, stage + n);
+    }
     std::vector<std::uint8_t> out;
     out.reserve(kFrameHeaderSize + body.encodedSize());
     appendFrame(out, code, body);
     return out;
 }
 
-void FrameDecoder::feed(const std::uint8_t* data, std::size_t size) {
+void FrameDecoder::feedMore(const std::uint8_t* data, std::size_t size) {
     if (failed_ || size == 0) return;
+    if (pos_ == size_ && buf_.empty()) {
+        // A new buffer (the decoder's first bytes, or the last buffer went out with its frame): made of the
+        // bytes themselves, not zero-filled first.
+        buf_.assign(data, data + size);
+        size_ = size;
+        pos_ = 0;
+        return;
+    }
     // Drop consumed bytes before growing, so the buffer stays within one frame plus one read.
     if (pos_ == size_) {
         size_ = pos_ = 0;
     } else if (pos_ > 0 && pos_ > size_ / 2) {
-        std::memmove(buf_.get(), buf_.get() + pos_, size_ - pos_);
+        std::memmove(buf_.data(), buf_.data() + pos_, size_ - pos_);
         size_ -= pos_;
         pos_ = 0;
     }
-    if (capacity_ - size_ < size) {
-        const std::size_t cap = std::max(2 * capacity_, size_ + size);
-        auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(cap);
-        if (size_) std::memcpy(grown.get(), buf_.get(), size_);
-        buf_ = std::move(grown);
-        capacity_ = cap;
-    }
-    std::memcpy(buf_.get() + size_, data, size);
+    if (buf_.size() - size_ < size) buf_.resize(std::max(2 * buf_.size(), size_ + size));
+    std::memcpy(buf_.data() + size_, data, size);
     size_ += size;
 }
 
 std::optional<Frame> FrameDecoder::next() {
     auto v = nextView();
     if (!v) return std::nullopt;
+    // A frame that is all the buffer held is handed out in the buffer itself, its fields moved to the front,
+    // unless the buffer is much larger than the frame (it grew for an earlier, larger one).
+    if (pos_ == size_ && v->fields == buf_.data() + kFrameHeaderSize && buf_.capacity() <= 2 * size_ + kHandOverSlack) {
+        if (v->size) std::memmove(buf_.data(), v->fields, v->size);
+        buf_.resize(v->size);
+        Frame f{v->code, std::move(buf_)};
+        buf_.clear();
+        size_ = pos_ = 0;
+        return f;
+    }
     return Frame{v->code, std::vector<std::uint8_t>(v->fields, v->fields + v->size)};
 }
 
-std::optional<FrameView> FrameDecoder::nextView() {
+std::optional<FrameView> FrameDecoder::checkedView() {
     if (failed_) throw WireError("frame stream already broken");
     const std::size_t avail = size_ - pos_;
     if (avail < kLengthPrefixSize) return std::nullopt;
-    const std::uint8_t* p = buf_.get() + pos_;
-    const std::uint32_t length = detail::getWord<std::uint32_t>(p);
+    const std::uint32_t length = detail::getWord<std::uint32_t>(buf_.data() + pos_);
     if (length < kCodeSize || length > max_) {
         failed_ = true;
         // The length is not echoed: when the stream is misframed these bytes are payload (a token, say).
         throw WireError(length < kCodeSize ? std::string("frame length below 2")
                                            : "frame length above " + std::to_string(max_));
     }
-    if (avail - kLengthPrefixSize < length) return std::nullopt;
-    // The frame stays in place until the decoder is next fed: feed() drops what was handed out.
-    pos_ += kLengthPrefixSize + length;
-    return FrameView{detail::getWord<PacketCode>(p + kLengthPrefixSize), p + kFrameHeaderSize,
-                     static_cast<std::size_t>(length) - kCodeSize};
+    return std::nullopt; // not all of the frame has come
 }
 
 void FrameDecoder::reset() {
@@ -310,77 +347,49 @@ void FrameDecoder::reset() {
     failed_ = false;
 }
 
-namespace {
-// Per type code, for the whole-frame check: the whole field's bytes (code and value, 2 to 9) of a plain
-// fixed-size type, or a mark with one of the two high bits set: BOOL and STRING have checks of their own, and
-// a code that names no type fails.
-constexpr std::uint8_t kFieldBool = 0x40;
-constexpr std::uint8_t kFieldString = 0x80;
-constexpr std::uint8_t kFieldUnknown = 0xC0;
-constexpr std::uint8_t kFieldMarks = 0xC0;
-constexpr std::array<std::uint8_t, 256> kFieldCheck = [] {
-    std::array<std::uint8_t, 256> t{};
-    t.fill(kFieldUnknown);
-    for (std::uint8_t code = 1; code <= 8; ++code) t[code] = static_cast<std::uint8_t>(1 + detail::kFixedSizes[code]);
-    t[static_cast<std::uint8_t>(WireType::STRING)] = kFieldString;
-    t[static_cast<std::uint8_t>(WireType::BOOL)] = kFieldBool;
-    return t;
-}();
-// Largest field of a fixed-size type: its code and eight value bytes.
-constexpr std::size_t kLargestFixedField = 9;
-// Frames of more field bytes than this are checked in two passes: most of the frame without a bounds test per
-// field, then the rest with one.
-constexpr std::size_t kRoomyFrame = 64;
-} // namespace
-
-void validateFields(const std::uint8_t* data, std::size_t size) {
-    // One quick pass over the type codes and lengths; at the first fault the checked reader steps over the
-    // same fields again, to name it.
-    const std::uint8_t* p = data;
-    const std::uint8_t* const end = data + size;
-    if (size > kRoomyFrame) {
-        // While a whole fixed-size field and a STRING's length fit before the end, a field needs no bounds test
-        // of its own. Each field's end depends on the one before, so the step is kept short: a plain type's
-        // size is worked out from its code (1, 1, 2, 2, 4, 4, 8, 8 for BYTE to ULONG) rather than looked up.
-        // Stops at a fault or the last few bytes.
-        const std::uint8_t* const roomy = end - kLargestFixedField;
-        while (p < roomy) {
-            const unsigned t = *p - 1u;
-            if (t < 8u) [[likely]] {
-                p += 1 + (std::size_t{1} << (t >> 1));
-            } else if (t + 1 == static_cast<unsigned>(WireType::STRING)) {
-                const std::uint32_t len = detail::getWord<std::uint32_t>(p + 1);
-                if (len > static_cast<std::size_t>(end - p) - 1 - kStringLengthSize) break;
-                p += 1 + kStringLengthSize + len;
-            } else if (t + 1 == static_cast<unsigned>(WireType::BOOL) && p[1] <= 1) {
-                p += 2;
-            } else {
-                break;
-            }
-        }
-    }
-    while (p < end) {
-        const std::uint8_t e = kFieldCheck[*p];
-        const auto left = static_cast<std::size_t>(end - p);
-        if (!(e & kFieldMarks)) [[likely]] {
-            if (e > left) break;
-            p += e;
-        } else if (e == kFieldString) {
-            if (left <= kStringLengthSize) break;
-            const std::uint32_t len = detail::getWord<std::uint32_t>(p + 1);
-            if (len > left - 1 - kStringLengthSize) break;
-            p += 1 + kStringLengthSize + len;
-        } else if (e == kFieldBool) {
-            if (left < 2 || p[1] > 1) break;
-            p += 2;
-        } else {
+bool fieldsWellFormed(const std::uint8_t* data, std::size_t size) {
+    // One pass over the type codes and the text lengths. Each field's end depends on the one before; a plain
+    // type's size is a constant of its branch rather than a value worked out from the loaded code, so while the
+    // branches are predicted (a list repeats its record's types) the next field's place is known before its
+    // code is loaded, and only a text's length waits for a load. A fixed-size field cut short by the end
+    // leaves the position past it, which the final test catches.
+    std::size_t i = 0;
+    while (i < size) {
+        switch (static_cast<WireType>(data[i])) {
+        case WireType::BYTE:
+        case WireType::SBYTE: i += 2; break;
+        case WireType::SHORT:
+        case WireType::USHORT: i += 3; break;
+        case WireType::INT:
+        case WireType::UINT: i += 5; break;
+        case WireType::LONG:
+        case WireType::ULONG: i += 9; break;
+        case WireType::STRING: {
+            const std::size_t left = size - i;
+            if (left <= kStringLengthSize) return false;
+            const std::uint32_t len = detail::getWord<std::uint32_t>(data + i + 1);
+            if (len > left - 1 - kStringLengthSize) return false;
+            i += 1 + kStringLengthSize + len;
             break;
         }
+        case WireType::BOOL:
+            if (size - i < 2 || data[i + 1] > 1) return false;
+            i += 2;
+            break;
+        default: return false;
+        }
     }
-    if (p == end) return;
+    return i == size;
+}
+
+namespace detail {
+void malformed(const std::uint8_t* data, std::size_t size) {
+    // The checked reader steps over the same fields again, to name the fault.
     FieldReader r(data, size);
     while (!r.atEnd()) r.skip();
+    throw WireError("malformed fields");
 }
+} // namespace detail
 
 std::optional<WireType> FieldReader::peekType() const {
     if (failed_ || pos_ >= size_ || !isWireType(data_[pos_])) return std::nullopt;

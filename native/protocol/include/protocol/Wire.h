@@ -95,6 +95,7 @@ private:
 };
 
 namespace detail {
+struct FrameWriter;
 [[noreturn, gnu::cold]] void notFit(WireType type, std::int64_t v);
 [[noreturn, gnu::cold]] void notFit(WireType type, std::uint64_t v);
 [[noreturn, gnu::cold]] void wrongKind(WireType type, const char* given);
@@ -219,6 +220,7 @@ public:
     const std::uint8_t* encoded() const { return data_; }
 
 private:
+    friend struct detail::FrameWriter;
     static constexpr std::size_t kInline = 48;
     static constexpr std::size_t kFirstHeapBlock = 512;
 
@@ -315,29 +317,64 @@ class FrameDecoder {
 public:
     explicit FrameDecoder(std::size_t maxFrameSize = kMaxFrameSize) : max_(maxFrameSize) {}
 
-    void feed(const std::uint8_t* data, std::size_t size);
+    void feed(const std::uint8_t* data, std::size_t size) {
+        // The common case of a connection: everything handed out before, and room for the bytes.
+        if (pos_ == size_ && size <= buf_.size() && !failed_) [[likely]] {
+            if (size) std::memcpy(buf_.data(), data, size);
+            size_ = size;
+            pos_ = 0;
+            return;
+        }
+        feedMore(data, size);
+    }
     std::optional<Frame> next();
     // The same, without copying the fields out.
-    std::optional<FrameView> nextView();
+    std::optional<FrameView> nextView() {
+        const std::size_t avail = size_ - pos_;
+        if (avail >= kLengthPrefixSize && !failed_) [[likely]] {
+            const std::uint8_t* p = buf_.data() + pos_;
+            const std::uint32_t length = detail::getWord<std::uint32_t>(p);
+            if (length >= kCodeSize && length <= max_) [[likely]] {
+                if (avail - kLengthPrefixSize < length) return std::nullopt;
+                // The frame stays in place until the decoder is next fed: feed() drops what was handed out.
+                pos_ += kLengthPrefixSize + length;
+                return FrameView{detail::getWord<PacketCode>(p + kLengthPrefixSize), p + kFrameHeaderSize,
+                                 static_cast<std::size_t>(length) - kCodeSize};
+            }
+        }
+        return checkedView();
+    }
 
     bool failed() const { return failed_; }
     std::size_t buffered() const { return size_ - pos_; }
     void reset();
 
 private:
+    void feedMore(const std::uint8_t* data, std::size_t size);
+    // nextView() where it does not hand out a frame quickly: a broken stream, or too few bytes.
+    [[gnu::noinline]] std::optional<FrameView> checkedView();
+
     std::size_t max_;
-    // The bytes fed and not yet handed out, from pos_ to size_; a plain buffer, so that feeding the bytes of
-    // one read is one copy.
-    std::unique_ptr<std::uint8_t[]> buf_;
+    // The bytes fed and not yet handed out, from pos_ to size_; the vector's size is the room, its bytes past
+    // size_ unused. A frame that is all the buffer holds is handed out in the buffer itself (moved into the
+    // Frame), so a decoder fed one frame at a time copies each frame's bytes once, when fed.
+    std::vector<std::uint8_t> buf_;
     std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     bool failed_ = false;
 };
 
-// Checks that the bytes are a well-formed list of fields (known type codes, values within the bytes, flags 0
-// or 1). Throws WireError naming the field and its offset.
-void validateFields(const std::uint8_t* data, std::size_t size);
+// Whether the bytes are a well-formed list of fields: known type codes, values within the bytes, flags 0 or 1.
+bool fieldsWellFormed(const std::uint8_t* data, std::size_t size);
+namespace detail {
+// Throws the WireError that names the first fault of fields that are not well formed.
+[[noreturn, gnu::cold]] void malformed(const std::uint8_t* data, std::size_t size);
+} // namespace detail
+// Checks that the bytes are a well-formed list of fields. Throws WireError naming the field and its offset.
+inline void validateFields(const std::uint8_t* data, std::size_t size) {
+    if (!fieldsWellFormed(data, size)) [[unlikely]]
+        detail::malformed(data, size);
+}
 
 // Reads fields in order, checking each one's type code against the read asked for. A failed read throws
 // WireError and leaves the reader failed: every later read throws as well. The typed reads are inline and
