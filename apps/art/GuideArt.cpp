@@ -106,18 +106,23 @@ struct Look {
 };
 
 // A bust facing left (towards the window's middle when it stands bottom right): shoulders, robe with trim,
-// head with hair and an eye.
-Image portrait(const Look& l) {
-    const int W = 260, H = 340;
+// head with hair and an eye. The bust is 260 by 340; scaled by k it stands at the bottom of a frame 260k wide
+// and `height` tall, the room above it left clear.
+Image portrait(const Look& l, float k = 1.f, int height = 340) {
+    const int W = static_cast<int>(std::lround(260 * k)), H = height;
+    const float top = static_cast<float>(H) - 340 * k;
+    auto X = [k](float x) { return x * k; };
+    auto Y = [k, top](float y) { return top + y * k; };
     Image img(W, H);
-    fill(img, roundRect(20, 210, 220, 160, 70), vertical(l.robe, shade(l.robe, 0.55f), 210, H));
-    fill(img, polygon({{110, 210}, {150, 210}, {130, 290}}), l.trim);
-    fill(img, roundRect(112, 160, 36, 60, 12), shade(l.skin, 0.85f));
-    if (l.longHair) fill(img, roundRect(70, 70, 120, 190, 50), shade(l.hair, 0.8f));
-    fill(img, circle(130, 120, 58), vertical(l.skin, shade(l.skin, 0.82f), 62, 178));
-    fill(img, roundRect(68, 52, 124, 56, 28), l.hair);
-    fill(img, circle(104, 124, 6), rgb(40, 30, 30));
-    fill(img, segment(98, 150, 120, 152, 3), shade(l.skin, 0.6f));
+    fill(img, roundRect(X(20), Y(210), 220 * k, 160 * k, 70 * k),
+         vertical(l.robe, shade(l.robe, 0.55f), Y(210), static_cast<float>(H)));
+    fill(img, polygon({{X(110), Y(210)}, {X(150), Y(210)}, {X(130), Y(290)}}), l.trim);
+    fill(img, roundRect(X(112), Y(160), 36 * k, 60 * k, 12 * k), shade(l.skin, 0.85f));
+    if (l.longHair) fill(img, roundRect(X(70), Y(70), 120 * k, 190 * k, 50 * k), shade(l.hair, 0.8f));
+    fill(img, circle(X(130), Y(120), 58 * k), vertical(l.skin, shade(l.skin, 0.82f), Y(62), Y(178)));
+    fill(img, roundRect(X(68), Y(52), 124 * k, 56 * k, 28 * k), l.hair);
+    fill(img, circle(X(104), Y(124), 6 * k), rgb(40, 30, 30));
+    fill(img, segment(X(98), Y(150), X(120), Y(152), 3 * k), shade(l.skin, 0.6f));
     return img;
 }
 
@@ -352,6 +357,9 @@ void makeGuideArt() {
     };
     for (const auto& [name, look] : portraits)
         writeSheet("ui/drama/" + name + ".plist", {{"ui/drama/" + name + ".png", portrait(look)}});
+    // The default bust at half size in a frame of the full height: a bubble with it keeps its speech box at
+    // the usual height and 130 further left (the trait change, whose area starts at x 470).
+    writeSheet("ui/drama/1001_small.plist", {{"ui/drama/1001_small.png", portrait(portraits.front().second, 0.5f)}});
     savePng(bar(1280, 90, true), "ui/drama/top_bg.png");
     savePng(bar(1280, 200, false), "ui/drama/buttom_bg.png");
     savePng(namePlate(), "ui/drama/name_bg.png");

@@ -479,15 +479,31 @@ const std::vector<std::pair<float, float>>& buildingSpots() {
     return spots;
 }
 
+// Streets between the columns and rows of building plots (city coordinates, y up). The ground reaches past
+// the city's box (1700 by 1060) by 400 left and right and 200 below and above, so that a view centred on any
+// building still stands on it; its lower-left corner is the city point (-400, -200).
+constexpr float kStreetColumns[] = {450, 850, 1250};
+constexpr float kStreetRows[] = {365, 695};
+constexpr float kGroundLeft = 400, kGroundBelow = 200;
+
 Image cityGround() {
-    const int W = 1700, H = 1060;
+    const int W = 1700 + 800, H = 1060 + 400;
     Image img(W, H);
-    paintAll(img, [&](float x, float y) {
-        RGBA c = mix(rgb(100, 150, 76), rgb(124, 170, 88), 0.5f + 0.4f * std::sin(x / 83) * std::sin(y / 67));
-        // Cobbled streets between the rows and columns of building plots.
+    // City coordinates of an image point.
+    auto cityX = [](float x) { return x - kGroundLeft; };
+    auto cityY = [H](float y) { return H - y - kGroundBelow; };
+    auto streetDistance = [](float cx, float cy) {
         float sx = 1e9f, sy = 1e9f;
-        for (float rx : {450.f, 850.f, 1250.f}) sx = std::min(sx, std::fabs(x - rx));
-        for (float ry : {1060 - 365.f, 1060 - 695.f}) sy = std::min(sy, std::fabs(y - ry));
+        for (float rx : kStreetColumns) sx = std::min(sx, std::fabs(cx - rx));
+        for (float ry : kStreetRows) sy = std::min(sy, std::fabs(cy - ry));
+        return std::make_pair(sx, sy);
+    };
+    paintAll(img, [&](float x, float y) {
+        const float cx = cityX(x), cy = cityY(y);
+        RGBA c =
+            mix(rgb(100, 150, 76), rgb(124, 170, 88), 0.5f + 0.4f * std::sin(cx / 83) * std::sin((1060 - cy) / 67));
+        // Cobbled streets, running on to the ground's edges; no wall or border shows as a band in the window.
+        auto [sx, sy] = streetDistance(cx, cy);
         float d = std::min(sx, sy) - 34;
         if (d < 0) {
             float bx = std::fmod(x + (int(y / 14) % 2) * 7, 14.f), by = std::fmod(y, 14.f);
@@ -496,28 +512,22 @@ Image cityGround() {
         } else if (d < 4) {
             c = rgb(110, 100, 86);
         }
-        // The wall along the edges.
-        float edge = std::min({x, y, W - x, H - y});
-        if (edge < 26) {
-            c = mix(rgb(150, 140, 120), rgb(100, 92, 80), edge / 26);
-            if (std::fmod(x + y, 40.f) < 2) c = shade(c, 0.8f);
-        }
         return c;
     });
     // A plot of paving under each building.
-    for (auto [cx, cy] : buildingSpots()) {
-        float y = H - cy;
-        fillBox(img, cx - 170, y - 140, cx + 170, y + 140, roundRect(cx - 165, y - 135, 330, 270, 24),
+    for (auto [bx, by] : buildingSpots()) {
+        float x = bx + kGroundLeft, y = H - by - kGroundBelow;
+        fillBox(img, x - 170, y - 140, x + 170, y + 140, roundRect(x - 165, y - 135, 330, 270, 24),
                 rgb(196, 184, 150, 0.55f));
     }
     Lcg rnd{1700u};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 80; ++i) {
         float x = 40 + rnd.next() * (W - 80), y = 40 + rnd.next() * (H - 80);
+        const float cx = cityX(x), cy = cityY(y);
         bool onPlot = false;
-        for (auto [cx, cy] : buildingSpots())
-            if (std::fabs(x - cx) < 190 && std::fabs(H - cy - y) < 160) onPlot = true;
-        float sx = std::min({std::fabs(x - 450), std::fabs(x - 850), std::fabs(x - 1250)});
-        float sy = std::min(std::fabs(y - 695), std::fabs(y - 365));
+        for (auto [bx, by] : buildingSpots())
+            if (std::fabs(cx - bx) < 190 && std::fabs(cy - by) < 160) onPlot = true;
+        auto [sx, sy] = streetDistance(cx, cy);
         if (onPlot || sx < 60 || sy < 60) continue;
         tree(img, x, y, 18);
     }

@@ -25,9 +25,10 @@ NativeGame::NativeGame() : s_(std::make_unique<State>()) {
     // The game's window; a test may set its own afterwards.
     engine::Director::getInstance()->setWinSize(WINDOW_SIZE);
     s_->queue.setPresenter([this](const native::MessageQueue::Message& m) {
-        if (m.kind == native::MessageQueue::Message::Kind::GUIDE_REQUEST)
+        if (m.kind == native::MessageQueue::Message::Kind::GUIDE_REQUEST) {
+            if (m.guideType == TRAIT_CHANGE_GUIDE) openTraitChange();
             native::layerHooks().onCreateWeakNovice(m.guideType, m.payload);
-        else if (auto quest = m.payload.asInteger()) showQuestNotice(static_cast<int>(*quest));
+        } else if (auto quest = m.payload.asInteger()) showQuestNotice(static_cast<int>(*quest));
     });
 }
 

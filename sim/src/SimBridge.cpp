@@ -9,6 +9,7 @@
 #include "engine/Error.h"
 #include "engine/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sim {
@@ -83,6 +84,15 @@ void moveOver(const engine::NodePtr& node, engine::Vec2 target, float seconds) {
 engine::Vec2 viewOffset(engine::Vec2 p) {
     engine::Size win = engine::Director::getInstance()->getWinSize();
     return engine::Vec2(win.width / 2 - p.x, win.height / 2 - p.y);
+}
+
+// The city scrolls only as far as its ground reaches: a point near its edge comes as close to the window's
+// centre as the ground lets it while it still covers the whole window.
+engine::Vec2 coveringOffset(engine::Vec2 offset, const engine::Rect& ground) {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    auto clamp = [](float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); };
+    return engine::Vec2(clamp(offset.x, win.width - ground.getMaxX(), -ground.getMinX()),
+                        clamp(offset.y, win.height - ground.getMaxY(), -ground.getMinY()));
 }
 
 } // namespace
@@ -245,7 +255,7 @@ BridgeValue NativeGame::nativeAnswer(ScriptFunType id, const BridgeArgs& args) {
         engine::Vec2 p(static_cast<float>(argNumber(id, args, 0)), static_cast<float>(argNumber(id, args, 1)));
         float seconds = static_cast<float>(argNumber(id, args, 2));
         s.cityView = p;
-        if (inCity && s.cityMap) moveOver(s.cityMap, viewOffset(p), seconds);
+        if (inCity && s.cityMap) moveOver(s.cityMap, coveringOffset(viewOffset(p), s.cityGround), seconds);
         return {};
     }
     case F::MAIN_GET_BUILDING_MENU_UPGRADE_BTN: {

@@ -103,6 +103,7 @@ void NativeGame::showMercenaryHelp() {
 bool NativeGame::growthControlTapped(WindowsType type, const std::string& key) {
     using W = WindowsType;
     State& s = *s_;
+    if (type == W::WINDOWS_ARMY && traitTapped(key)) return true;
     if (type == W::WINDOWS_ARMY && key == "barrackUpgrade") {
         if (s.swordsmanLevel < swordsmanCap()) ++s.swordsmanLevel;
         if (s.swordsmanLevel >= SWORDSMAN_TRAIT_LEVEL) postUnlocks(UnlockMoment::SWORDSMAN_AT_TRAIT_LEVEL);

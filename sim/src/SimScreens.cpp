@@ -377,7 +377,12 @@ void NativeGame::buildMainCity() {
 
     auto city = art::box(art::CITY_GROUND, engine::Size(1700, 1060), "");
     city->setName("city");
-    skin::dressWithImage(city, "scene/sim/city.png");
+    // The ground reaches past the city's box, 400 to the left and right and 200 below and above, so that a
+    // view centred on any building stands on it; the view never shows past it.
+    s_->cityGround = engine::Rect(-400, -200, 1700 + 800, 1060 + 400);
+    // The image covers the box, whose colour then adds nothing.
+    if (skin::underlay(city, "scene/sim/city.png", s_->cityGround.origin))
+        city->setBlendFunc({engine::BlendFactor::ZERO, engine::BlendFactor::ONE});
     layer->addChild(city);
     s_->buildings.clear();
     for (const auto& b : kBuildings) {

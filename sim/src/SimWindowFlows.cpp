@@ -14,7 +14,9 @@ namespace sim {
 namespace {
 
 enum class Place { CORNER, AROUND_ORIGIN };
-enum class Kind { BUTTON, DRAGGABLE, SLOT, INFO }; // INFO: a panel that shows, takes no tap
+// INFO: a card that shows, takes no tap; FRAME: an inset holding other controls of its panel, its caption
+// along its top edge, taking the touches between them.
+enum class Kind { BUTTON, DRAGGABLE, SLOT, INFO, FRAME };
 
 struct FlowControl {
     const char* key;
@@ -43,6 +45,9 @@ const FlowWindow* flowWindow(WindowsType type) {
         // The army tab's panel holds the formation slots; the mercenary tab puts the mercenary panel in its
         // place. The unit list (the swordsman item), the unit's description card right of it and the upgrade
         // button stay on the window; the space above the swordsman is clear for the guides' arrows.
+        // The trait panel, over the others while the trait change is open, fills the area the trait guide
+        // frames: from the window point (470, 220), W/2 - 155 by H/2 - 155 at scale 1, its three traits in a
+        // row across its middle.
         {W::WINDOWS_ARMY,
          {{1000, 620},
           {"army"},
@@ -56,7 +61,11 @@ const FlowWindow* flowWindow(WindowsType type) {
            {"hireMercenary", "", C, "mercenary", 660, 150, 160, 50},
            {"swordsman", "NOVICE_BARRACK_PANEL_ARMYITEM_SWORDSMAN", O, "", 400, 420, 110, 60},
            {"swordsmanInfo", "", O, "", 640, 420, 110, 60, Kind::INFO},
-           {"barrackUpgrade", "NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN", C, "", 760, 430, 150, 48}}}},
+           {"barrackUpgrade", "NOVICE_ARMY_WINDOW_BARRACKUP_GRADE_BTN", C, "", 760, 430, 150, 48},
+           {"swordsmanTraits", "", C, "trait", 330, 130, 485, 245, Kind::FRAME},
+           {"guard", "", C, "trait", 342.5f, 222.5f, 140, 60},
+           {"charge", "", C, "trait", 502.5f, 222.5f, 140, 60},
+           {"rally", "", C, "trait", 662.5f, 222.5f, 140, 60}}}},
         // The story window: its first normal stage at the centre opens the stage window, whose attack button
         // starts the stage's story battle.
         {W::WINDOWS_STORY,
@@ -221,6 +230,19 @@ bool NativeGame::populateFlowWindow(WindowRecord& rec, const engine::Size& size)
             skin::dress(btn, "ui/sim/inset.png", 12);
             skin::inkCaption(btn);
             btn->setPosition(c.x - c.w / 2, c.y - c.h / 2);
+            parent->addChild(btn);
+            rec.controls[c.key] = btn;
+            continue;
+        }
+        if (c.kind == Kind::FRAME) {
+            btn = art::box(art::WINDOW_BG, engine::Size(c.w, c.h), controlCaption(key), 18.f);
+            btn->setName(name);
+            skin::dress(btn, "ui/sim/inset.png", 20);
+            skin::inkCaption(btn);
+            for (const auto& child : btn->getChildren())
+                if (dynamic_cast<engine::Label*>(child.get())) child->setPosition(c.w / 2, c.h - 28);
+            art::blockTouches(btn);
+            btn->setPosition(c.x, c.y);
             parent->addChild(btn);
             rec.controls[c.key] = btn;
             continue;

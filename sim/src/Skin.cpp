@@ -75,13 +75,13 @@ bool dressWithImage(const engine::NodePtr& box, const std::string& imagePath) {
     return true;
 }
 
-bool underlay(const engine::NodePtr& box, const std::string& imagePath) {
+bool underlay(const engine::NodePtr& box, const std::string& imagePath, engine::Vec2 at) {
     if (!box || !engine::FileUtils::getInstance()->isFileExist(imagePath)) return false;
     if (auto old = box->getChildByName(kSkinName)) old->removeFromParent();
     auto art = engine::Sprite::create(imagePath);
     art->setName(kSkinName);
     art->setAnchorPoint(engine::Vec2(0, 0));
-    art->setPosition(0, 0);
+    art->setPosition(at);
     // Above the box's own colour (children below z 0 draw before it), before everything added later.
     box->addChild(art, 0);
     return true;

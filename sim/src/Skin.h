@@ -15,9 +15,9 @@ namespace sim::skin {
 bool dress(const engine::NodePtr& box, const std::string& frame, float inset = 0);
 // Same with a whole image file (the map, the battle ground, the city).
 bool dressWithImage(const engine::NodePtr& box, const std::string& imagePath);
-// The whole image at its own size from the box's lower-left corner, beneath its children; the box's colour
-// still shows where the image ends.
-bool underlay(const engine::NodePtr& box, const std::string& imagePath);
+// The whole image at its own size with its lower-left corner at `at` in the box (its own corner by default),
+// beneath its children; the box's colour still shows where the image ends.
+bool underlay(const engine::NodePtr& box, const std::string& imagePath, engine::Vec2 at = engine::Vec2(0, 0));
 // Puts the frame on the box's art, centred and scaled to fit `margin` inside each edge, above the box's own
 // skin and beneath its children (a unit in its slot). Returns false, changing nothing, when it is not there.
 bool occupy(const engine::NodePtr& box, const std::string& frame, float margin);

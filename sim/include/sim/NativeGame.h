@@ -253,6 +253,10 @@ public:
     int swordsmanLevel() const;
     int swordsmanCap() const;
     static constexpr int SWORDSMAN_TRAIT_LEVEL = 6;
+    static constexpr int TRAIT_CHANGE_GUIDE = 13;
+    // The trait change (sim/src/SimTraitPanel.cpp): when the game comes to its request with the army window
+    // open, it shows the window's trait panel, whose three traits each end the panel as the swordsman's trait.
+    std::string swordsmanTrait() const;
     // Sweeps started from the sweep window, and those sped up.
     int sweepsStarted() const;
     int sweepsSpedUp() const;
@@ -367,6 +371,8 @@ private:
     bool armyQuestion(NativeFlag flag) const;
     void upgradeBuildingOfMenu();
     void showMercenaryHelp();
+    void openTraitChange();
+    bool traitTapped(const std::string& key);
     void stageCleared();
     void cityEntered();
     void rebuildMakeMenu(struct WindowRecord& rec);

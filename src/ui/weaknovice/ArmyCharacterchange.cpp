@@ -6,6 +6,8 @@
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 
 #include <algorithm>
 
@@ -32,6 +34,19 @@ void ArmyCharacterchange::show(const engine::NodePtr&) {
 
 namespace {
 
+// The speech box stands 125 into its portrait's width: beside the default bust it reaches x 575, over the
+// area's left part, so this bubble's portrait is the half-size bust, which keeps the box left of x 470.
+constexpr const char* SMALL_PORTRAIT_SHEET = "ui/drama/1001_small.plist";
+constexpr const char* SMALL_PORTRAIT_FRAME = "ui/drama/1001_small.png";
+
+void giveSmallPortrait(const NoviceGuiderPtr& guider) {
+    if (!guider) return;
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile(SMALL_PORTRAIT_SHEET);
+    if (engine::SpriteFramePtr frame = frames->getSpriteFrameByName(SMALL_PORTRAIT_FRAME))
+        guider->setGuiderIcon(engine::Sprite::createWithSpriteFrame(frame));
+}
+
 // The area from the window point (470, 220), W/2 - 155s by H/2 - 155s; a side below 0 is drawn as 0.
 void pointArmyCharacter(StepMachine& m) {
     float s = m.windowScale(WindowsType::WINDOWS_ARMY);
@@ -39,6 +54,7 @@ void pointArmyCharacter(StepMachine& m) {
     engine::Rect rect(470, 220, std::max(0.f, win.width / 2 - 155 * s), std::max(0.f, win.height / 2 - 155 * s));
     m.addMask(rect);
     m.addBubble({Bubble::LEFT_UP, "weaknovice_army_character_change1"});
+    giveSmallPortrait(static_cast<StepGuide&>(m.guide()).guider);
     m.guide().setLocalZOrder(99999);
     m.guide().setGlobalZOrder(99999);
     m.setTouchEnable(true);

@@ -160,7 +160,8 @@ TEST_F(SecondGuidesTest, InlayTabAtHalfScale) {
 }
 
 // Where the marks stand as a player sees them: the arrow over no control but its target (an arrow on a tab above
-// an item reads as pointing at the tab), and the bubble clear of the highlight rectangle.
+// an item reads as pointing at the tab), and the bubble clear of the highlight rectangle. The trait change has
+// no arrow; it frames the army window's trait panel, which the game opens with it.
 TEST_F(SecondGuidesTest, ArrowsPointAtTheirTargetAndBubblesLeaveItClear) {
     struct Row {
         const char* name;
@@ -178,6 +179,7 @@ TEST_F(SecondGuidesTest, ArrowsPointAtTheirTargetAndBubblesLeaveItClear) {
         {"wash item", 12, 3, W::WINDOWS_WORKSHOP, tabs},
         {"barracks guide's swordsman", 39, 9, W::WINDOWS_ARMY, {"barrackUpgrade", "tabArmy", "tabMercenary"}},
         {"swordsman's description", 27, 2, W::WINDOWS_ARMY, {"barrackUpgrade", "swordsman"}, "swordsmanInfo"},
+        {"trait change", 13, 1, W::WINDOWS_ARMY, {}, "swordsmanTraits"},
     };
     auto worldBox = [](const engine::NodePtr& n) {
         engine::Vec2 lo = n->convertToWorldSpace(engine::Vec2(0, 0));
@@ -188,21 +190,22 @@ TEST_F(SecondGuidesTest, ArrowsPointAtTheirTargetAndBubblesLeaveItClear) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         game.closeAllWindows();
+        if (row.type == 13) game.openWindow(W::WINDOWS_ARMY);
         if (row.type == 39) game.receiveVipGift();
         else game.requestGuide(row.type, row.name);
         driver::walkGuideRequest(*d, {}, [&] { return lastStep() == row.step; });
         ASSERT_EQ(lastStep(), row.step);
         auto guide = findShown<StepGuide>(director->getRunningScene());
-        ASSERT_TRUE(guide && guide->mask && guide->arrow);
-        const engine::Rect arrow = worldBox(guide->arrow);
+        ASSERT_TRUE(guide && guide->mask && (guide->arrow || row.clear.empty()));
         for (const char* key : row.clear) {
+            const engine::Rect arrow = worldBox(guide->arrow);
             engine::NodePtr control = game.windowControl(row.window, key);
             ASSERT_TRUE(control) << key;
             EXPECT_FALSE(arrow.intersectsRect(worldBox(control))) << key;
         }
         if (row.under) {
             engine::NodePtr card = game.windowControl(row.window, row.under);
-            ASSERT_TRUE(card) << row.under;
+            ASSERT_TRUE(card && card->isRunning()) << row.under;
             EXPECT_EQ(guide->mask->getRect(), worldBox(card)) << "the rectangle frames the card";
         }
         if (guide->guider) {
