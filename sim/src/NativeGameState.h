@@ -110,8 +110,9 @@ struct NativeGame::State {
     // Army growth: the barracks' target once the VIP gift came, the swordsman's level.
     std::optional<int> barrackTarget;
     int swordsmanLevel = 1;
-    engine::Rect cityGround;    // in the city layer's coordinates
-    std::string swordsmanTrait; // "" until one is chosen on the trait panel
+    engine::Rect cityGround;                   // in the city layer's coordinates
+    std::string swordsmanTrait;                // "" until one is chosen on the trait panel
+    std::vector<std::string> panelsUnderTrait; // the army window's panels the open trait panel took the place of
     // Stages cleared whose unlock requests wait for the main city to be entered.
     int stagesClearedPending = 0;
     int sweepsStarted = 0, sweepsSpedUp = 0;

@@ -45,7 +45,7 @@ const FlowWindow* flowWindow(WindowsType type) {
         // The army tab's panel holds the formation slots; the mercenary tab puts the mercenary panel in its
         // place. The unit list (the swordsman item), the unit's description card right of it and the upgrade
         // button stay on the window; the space above the swordsman is clear for the guides' arrows.
-        // The trait panel, over the others while the trait change is open, fills the area the trait guide
+        // The trait panel, in place of the tab's panel while the trait change is open, fills the area the trait guide
         // frames: from the window point (470, 220), W/2 - 155 by H/2 - 155 at scale 1, its three traits in a
         // row across its middle.
         {W::WINDOWS_ARMY,

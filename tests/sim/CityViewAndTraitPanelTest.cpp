@@ -121,8 +121,10 @@ TEST_F(CityAndTraits, TraitChangeOpensTheTraitPanelAndATraitClosesIt) {
     EXPECT_EQ(requests.size(), 2u);
     ASSERT_TRUE(panel->isRunning());
     EXPECT_EQ(worldBox(panel), engine::Rect(470, 220, win.width / 2 - 155, win.height / 2 - 155));
+    engine::NodePtr formation = game.windowControl(W::WINDOWS_ARMY, "formationArea");
+    EXPECT_FALSE(formation->isRunning()) << "in place of the tab's panel";
 
-    // Between the traits, over the formation area: the panel keeps the touch.
+    // Between the traits: the panel keeps the touch.
     const size_t taps = game.tappedControls().size();
     engine::NodePtr rally = game.windowControl(W::WINDOWS_ARMY, "rally");
     ASSERT_TRUE(rally && rally->isRunning());
@@ -136,6 +138,7 @@ TEST_F(CityAndTraits, TraitChangeOpensTheTraitPanelAndATraitClosesIt) {
     director->stepFrame();
     EXPECT_EQ(game.swordsmanTrait(), "charge");
     EXPECT_FALSE(panel->isRunning());
+    EXPECT_TRUE(formation->isRunning()) << "the tab's panel is back";
 }
 
 } // namespace

@@ -255,7 +255,8 @@ public:
     static constexpr int SWORDSMAN_TRAIT_LEVEL = 6;
     static constexpr int TRAIT_CHANGE_GUIDE = 13;
     // The trait change (sim/src/SimTraitPanel.cpp): when the game comes to its request with the army window
-    // open, it shows the window's trait panel, whose three traits each end the panel as the swordsman's trait.
+    // open, it shows the window's trait panel in place of the tab's panel; each of its three traits becomes the
+    // swordsman's trait and brings the tab's panel back.
     std::string swordsmanTrait() const;
     // Sweeps started from the sweep window, and those sped up.
     int sweepsStarted() const;
