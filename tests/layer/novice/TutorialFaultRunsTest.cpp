@@ -186,7 +186,6 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
     // and a quest already handed in is then looked at only at the next entry). A stall gets one re-entry each.
     int reentryCredits = 0;
     std::optional<std::pair<int, engine::Vec2>> secondTap; // frame, point
-    int connectFrames = 0;                                 // frames the game's connect has been under way
 
     void SetUp() override {
         prepareRoadFiles("faults");
@@ -195,19 +194,8 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
         server->setLogSink([](const std::string&) {});
         server->start();
         // Each frame the two sides exchange what loopback holds until both are quiet, so that an answer lands
-        // on the same frame in every run of a seed. A connect of the game's (at the start, and 1 s of the
-        // driven clock after a drop) takes one frame: its first frame passes without I/O, and in the next the
-        // player waits for the login on I/O alone. The address is resolved on a thread of its own, so that the
-        // frame the login lands in, and the reload of the screen after it, would otherwise follow the load.
+        // on the same frame in every run of a seed.
         director->addFramePoller([this] {
-            if (session && session->connecting()) {
-                if (connectFrames++ == 0) return;
-                for (int i = 0; i < 3000 && session->connecting(); ++i) {
-                    sim::net::NetService::instance().runOne(std::chrono::milliseconds(1));
-                    server->poll();
-                }
-            }
-            connectFrames = 0;
             for (int i = 0, quiet = 0; i < 32 && quiet < 3; ++i) {
                 sim::net::NetService::instance().io().restart();
                 quiet = sim::net::NetService::instance().io().poll() ? 0 : quiet + 1;
@@ -304,7 +292,10 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
         switch (f.kind) {
         case Kind::MISSING_CONTROL: trap = Trap::MISSING; break;
         case Kind::GUIDE_ERROR: trap = Trap::THROW; break;
-        case Kind::DROP: server->dropPlayer(user); break;
+        case Kind::DROP:
+            server->dropPlayer(user);
+            awaitDropSeen();
+            break;
         case Kind::REBUILD: game->reloadScreen(); break;
         case Kind::HOOK_TWICE: {
             auto& hooks = native::layerHooks();
@@ -446,6 +437,30 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
         return true;
     }
 
+    // A dropped connection is seen by the game before the next frame.
+    void awaitDropSeen() {
+        if (!session->ready()) return; // nothing to drop
+        const int before = session->drops();
+        for (int i = 0; i < 3000 && session->drops() == before; ++i) {
+            sim::net::NetService::instance().runOne(std::chrono::milliseconds(1));
+            server->poll();
+        }
+    }
+
+    // A frame. The game's reconnect starts 1 s of the driven clock after it saw a drop; once it is under way,
+    // the player waits for the login on I/O alone before the next frame, the clock standing. The address is
+    // resolved on a thread of its own, so that the frame the login lands in (and the reload of the screen
+    // after it) would otherwise follow the machine's load, and frames run while the layer's link is bound and
+    // the login not yet answered would send steps that the login's answer then sets back.
+    void frameStep() {
+        director->stepFrame();
+        ++frame;
+        for (int i = 0; i < 3000 && session->connecting(); ++i) {
+            sim::net::NetService::instance().runOne(std::chrono::milliseconds(1));
+            server->poll();
+        }
+    }
+
     // Plays the road under the seed's faults: "END", or the name of a stated stop.
     std::string play(unsigned seed, std::vector<Fault> faults) {
         size_t next = 0;
@@ -463,8 +478,7 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
                 ADD_FAILURE() << "no END within " << kFrameBound << " frames\n" << report(seed, faults);
                 return "";
             }
-            director->stepFrame();
-            ++frame;
+            frameStep();
             if (!check()) {
                 ADD_FAILURE() << report(seed, faults);
                 return "";
@@ -548,8 +562,7 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
     // Let the last packets land and every delay run out; a guide or card may still be up: the player taps
     // through what is left.
     for (int i = 1; i <= 1200; ++i) {
-        director->stepFrame();
-        ++frame;
+        frameStep();
         ASSERT_TRUE(check()) << report(seed, faults);
         if (i % kPauseFrames == 0 && i < 1080 && d->highlightedTarget()) d->tapHighlightedTarget();
     }
@@ -582,7 +595,9 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
 // a stall); 622, a login while the bag was open, whose reloaded screen is shown a frame later (the bag's veil
 // is its runner's until then), and whose put-on tap in that frame resumed the map runner of the screen being
 // replaced while the reloaded map's monster 4002 was not on the screen yet: answered as beaten, it completed
-// THIRD_BATTLE too (the native side now finds a monster of a map about to be shown).
+// THIRD_BATTLE too (found under load: the native side now finds a monster of a map about to be shown; with the
+// login now waited for as soon as the connect begins, the seed's put-on no longer falls in that frame, and
+// the forced-step mends force it there).
 const unsigned kRegressionSeeds[] = {1, 35, 69, 119, 133, 239, 273, 305, 314, 315, 332, 622};
 
 constexpr unsigned kSuiteSeeds = 50;
