@@ -185,6 +185,7 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
     // or raised, and a login that set the step back (steps completed while the connection was down are lost,
     // and a quest already handed in is then looked at only at the next entry). A stall gets one re-entry each.
     int reentryCredits = 0;
+    int reentries = 0;                                     // re-entries made after stalls
     std::optional<std::pair<int, engine::Vec2>> secondTap; // frame, point
 
     void SetUp() override {
@@ -541,6 +542,7 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
             }
             if (reentryCredits > 0) {
                 --reentryCredits;
+                ++reentries;
                 events.push_back("  frame " + std::to_string(frame) +
                                  ": stalled after a fault; the player enters the screen again [" + onScreen() + "]");
                 game->reloadScreen();
@@ -559,6 +561,10 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
     const std::vector<Fault> faults = scheduleOf(seed);
     const std::string outcome = play(seed, faults);
     if (HasFailure()) return;
+    // For sweeps (in the XML output): END or the stop, the drops seen and the re-entries after stalls.
+    RecordProperty("outcome", outcome);
+    RecordProperty("drops", session->drops());
+    RecordProperty("reentries", reentries);
     // Let the last packets land and every delay run out; a guide or card may still be up: the player taps
     // through what is left.
     for (int i = 1; i <= 1200; ++i) {
