@@ -186,6 +186,7 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
     // and a quest already handed in is then looked at only at the next entry). A stall gets one re-entry each.
     int reentryCredits = 0;
     int reentries = 0;                                     // re-entries made after stalls
+    int stepBeforeLogin = 0;                               // the step held when a reconnect's login was answered
     std::optional<std::pair<int, engine::Vec2>> secondTap; // frame, point
 
     void SetUp() override {
@@ -368,15 +369,17 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
                               << why;
                 return false;
             }
-        if (now < lastStep) {
+        // A login's answer can set back a step that a tap since the last check moved on: that step counts.
+        const int before = newLogin ? std::max(lastStep, stepBeforeLogin) : lastStep;
+        if (now < before) {
             if (!(newLogin && now == lastServerStep)) {
                 ADD_FAILURE() << "the held step fell from " << lastStep << " to " << now << " without a login";
                 return false;
             }
             ++reentryCredits;
-            if (lastStep == kEnd) ++endsLost;
+            if (before == kEnd) ++endsLost;
             events.push_back("  frame " + std::to_string(frame) + ": the login set the step back from " +
-                             std::to_string(lastStep) + " to " + std::to_string(now));
+                             std::to_string(before) + " to " + std::to_string(now));
         }
         if (now != lastStep) {
             lastStep = now;
@@ -456,10 +459,13 @@ struct FaultRun : ::testing::TestWithParam<unsigned> {
     void frameStep() {
         director->stepFrame();
         ++frame;
+        const int before = held();
+        const int logins = session->logins();
         for (int i = 0; i < 3000 && session->connecting(); ++i) {
             sim::net::NetService::instance().runOne(std::chrono::milliseconds(1));
             server->poll();
         }
+        if (session->logins() != logins) stepBeforeLogin = before;
     }
 
     // Plays the road under the seed's faults: "END", or the name of a stated stop.
@@ -603,8 +609,12 @@ TEST_P(FaultRun, ReachesTheEndOrAStatedStopWithTheInvariantsHeldAfterEveryFrame)
 // replaced while the reloaded map's monster 4002 was not on the screen yet: answered as beaten, it completed
 // THIRD_BATTLE too (found under load: the native side now finds a monster of a map about to be shown; with the
 // login now waited for as soon as the connect begins, the seed's put-on no longer falls in that frame, and
-// the forced-step mends force it there).
-const unsigned kRegressionSeeds[] = {1, 35, 69, 119, 133, 239, 273, 305, 314, 315, 332, 622};
+// the forced-step mends force it there); 300, the barracks guide moved UPGRADE_BARRACK on while the
+// connection was down and the reconnect's login, answered in the same frame, set it back unseen, so the stall
+// at UPGRADE_BARRACK_COMMIT_TASK (its quest handed in meanwhile, looked at only on the next entry) got no
+// re-entry; 642, a step completed in a frame between the reconnect's bind and its login's answer (once the
+// player let that frame pass) reached the server after the outage had lost the step before it.
+const unsigned kRegressionSeeds[] = {1, 35, 69, 119, 133, 239, 273, 300, 305, 314, 315, 332, 622, 642};
 
 constexpr unsigned kSuiteSeeds = 50;
 
