@@ -1,7 +1,8 @@
 // Frame cost of the software renderer: a 960x640 frame made of a window-size textured quad and 200 sprites
 // (alpha-blended, some rotated, scaled or tinted), against a plain memcpy of the frame buffer. The ratio
 // of the two, measured in the same run, is printed at the end. Both frames report their heap allocations.
-// Also one snapshot of that frame written to a file, against libpng's defaults and the raw bytes.
+// Also one snapshot of that frame written to a file, against the same write on one thread, libpng's
+// defaults and the raw bytes.
 #include "CountingAllocator.h"
 
 #include "engine/Director.h"
@@ -162,6 +163,18 @@ void BM_SnapshotWrite960x640(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotWrite960x640);
 
+// The same write by its caller alone, without the kept helper threads (same bytes).
+void BM_SnapshotWriteOneThread960x640(benchmark::State& state) {
+    const std::string path = snapshotPath("alone.png");
+    const int helpers = Image::snapshotHelpers();
+    Image::setSnapshotHelpers(0);
+    for (auto _ : state) snapshotFrame().saveSnapshotPNG(path, true);
+    Image::setSnapshotHelpers(helpers);
+    state.counters["bytes"] = double(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SnapshotWriteOneThread960x640);
+
 void BM_SnapshotLibpngDefaults960x640(benchmark::State& state) {
     const std::string path = snapshotPath("default.png");
     for (auto _ : state) snapshotFrame().savePNG(path);
@@ -199,7 +212,8 @@ int main(int argc, char** argv) {
     }
     if (auto fast = reporter.time("BM_SnapshotWrite960x640")) {
         std::printf("snapshot write: %.2f ms\n", *fast / 1e6);
-        for (const char* name : {"BM_SnapshotLibpngDefaults960x640", "BM_SnapshotRawBytes960x640"})
+        for (const char* name :
+             {"BM_SnapshotWriteOneThread960x640", "BM_SnapshotLibpngDefaults960x640", "BM_SnapshotRawBytes960x640"})
             if (auto base = reporter.time(name))
                 std::printf("BM_SnapshotWrite960x640 / %s ratio: %.2f\n", name, *fast / *base);
     }

@@ -1,8 +1,10 @@
 // RGBA8 image buffer with PNG decoding and encoding through libpng's simplified API, and a fast encoding for
-// snapshots.
+// snapshots on a few threads.
 #include "engine/Image.h"
 
 #include "engine/Error.h"
+
+#include "DeflatePool.h"
 
 #include <libdeflate.h>
 #include <png.h>
@@ -14,6 +16,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -203,9 +207,11 @@ Image Image::decodePNG(const uint8_t* bytes, size_t size, const std::string& nam
 namespace {
 
 // A snapshot file is written whole: signature, IHDR, sRGB, one IDAT holding the zlib stream of the rows
-// (each with the Up filter, which turns flat areas into zeros), IEND. The rows are compressed by libdeflate
-// at level 1, several times faster than zlib at its fastest and smaller; its output depends on the bytes
-// alone, so the files are deterministic.
+// (each with the Up filter, which turns flat areas into zeros), IEND. The rows are filtered and compressed
+// (zlib level 1) in pieces of about kPieceBytes on a few threads at once. Each piece but the last ends with a
+// sync flush, which leaves the stream byte-aligned, so the pieces joined in order are one deflate stream.
+// Pieces start without the previous piece's bytes as a dictionary, and their bounds depend on the image's
+// size alone: a file's bytes do not depend on how many threads wrote it.
 #if defined(__x86_64__) && defined(__GNUC__)
 // Sixteen bytes of four pixels less the four above, alpha dropped: twelve bytes, stored as sixteen (the
 // last four are overwritten by what follows or lie in the buffer's slack).
@@ -227,13 +233,13 @@ bool hasSsse3() {
 }
 #endif
 
-// The filtered rows into `raw`: per row one filter-type byte (2, Up) and the row's bytes less the row
-// above's (the first row has a row of zeros above, so Up leaves it as it is), in one pass. `opaque` drops
-// the alpha bytes. `raw` holds (row bytes + 1) * height bytes and 16 bytes of slack.
-void filterRows(uint8_t* raw, const uint8_t* pixels, int width, int height, bool opaque) {
+// Rows y0 up to y1 filtered into `raw`: per row one filter-type byte (2, Up) and the row's bytes less the
+// row above's (the first row has a row of zeros above, so Up leaves it as it is), in one pass. `opaque`
+// drops the alpha bytes. `raw` holds (row bytes + 1) * (y1 - y0) bytes and 16 bytes of slack.
+void filterRows(uint8_t* raw, const uint8_t* pixels, int width, int y0, int y1, bool opaque) {
     const size_t channels = opaque ? 3 : 4, rowBytes = size_t(width) * channels, stride = size_t(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* out = raw + (rowBytes + 1) * size_t(y);
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* out = raw + (rowBytes + 1) * size_t(y - y0);
         *out++ = 2;
         const uint8_t* row = pixels + stride * size_t(y);
         const uint8_t* above = y > 0 ? row - stride : nullptr;
@@ -258,13 +264,20 @@ void filterRows(uint8_t* raw, const uint8_t* pixels, int width, int height, bool
     }
 }
 
-// A thread's buffers and compressor for snapshots, kept between writes so that a write of a size seen
-// before neither allocates nor fills memory it is about to overwrite.
+// Filtered bytes per piece of a snapshot (whole rows; at least one row).
+constexpr size_t kPieceBytes = 128 * 1024;
+
+// A thread's buffers for snapshots, kept between writes so that a write of a size seen before neither
+// allocates nor fills memory it is about to overwrite.
 struct SnapshotScratch {
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-    std::unique_ptr<uint8_t[]> raw, out;
-    size_t rawSize = 0, outSize = 0;
-    ~SnapshotScratch() { libdeflate_free_compressor(compressor); }
+    struct Piece {
+        size_t size;
+        uint32_t adler;
+        bool ok;
+    };
+    std::unique_ptr<uint8_t[]> raw, packed, out;
+    size_t rawSize = 0, packedSize = 0, outSize = 0;
+    std::vector<Piece> pieces;
 
     static uint8_t* sized(std::unique_ptr<uint8_t[]>& buf, size_t& have, size_t need) {
         if (have < need) {
@@ -274,6 +287,16 @@ struct SnapshotScratch {
         return buf.get();
     }
 };
+
+// The Adler-32 of two byte runs joined, from the sums of each and the second's length.
+uint32_t adlerJoin(uint32_t first, uint32_t second, size_t secondLength) {
+    constexpr uint64_t kMod = 65521;
+    const uint64_t a1 = first & 0xFFFF, b1 = first >> 16, a2 = second & 0xFFFF, b2 = second >> 16;
+    const uint64_t n = secondLength % kMod;
+    const uint64_t a = (a1 + a2 + kMod - 1) % kMod;
+    const uint64_t b = (b1 + b2 + n * a1 + kMod - n) % kMod;
+    return uint32_t(b << 16 | a);
+}
 
 void putU32(uint8_t* out, uint32_t v) {
     out[0] = uint8_t(v >> 24);
@@ -293,13 +316,39 @@ size_t closeChunk(uint8_t* buf, size_t at, const char type[4], size_t length) {
 // The file's bytes in the thread's scratch: signature, IHDR, sRGB, one IDAT, IEND.
 std::pair<const uint8_t*, size_t> encodeSnapshot(const uint8_t* pixels, int width, int height, bool opaque) {
     static thread_local SnapshotScratch scratch;
-    if (!scratch.compressor) throw std::bad_alloc();
-    const size_t rawSize = (size_t(width) * (opaque ? 3 : 4) + 1) * size_t(height);
-    uint8_t* raw = SnapshotScratch::sized(scratch.raw, scratch.rawSize, rawSize + 16);
-    filterRows(raw, pixels, width, height, opaque);
-    const size_t bound = libdeflate_zlib_compress_bound(scratch.compressor, rawSize);
+    const size_t rowBytes = size_t(width) * (opaque ? 3 : 4) + 1;
+    const size_t pieceRows = std::max<size_t>(1, kPieceBytes / rowBytes);
+    const size_t count = (size_t(height) + pieceRows - 1) / pieceRows;
+    // Each piece has rooms of its own: the filter's slack writes past a piece's end, and pieces are done at once.
+    const size_t rawRoom = pieceRows * rowBytes + 16, packedRoom = deflatepool::bound(pieceRows * rowBytes);
+    uint8_t* raw = SnapshotScratch::sized(scratch.raw, scratch.rawSize, rawRoom * count);
+    uint8_t* packed = SnapshotScratch::sized(scratch.packed, scratch.packedSize, packedRoom * count);
+    scratch.pieces.resize(count);
+    SnapshotScratch::Piece* pieces = scratch.pieces.data();
+    deflatepool::run(count, [&](size_t i, z_stream& z) {
+        const int y0 = int(i * pieceRows), y1 = std::min(height, int((i + 1) * pieceRows));
+        uint8_t* in = raw + i * rawRoom;
+        const size_t n = size_t(y1 - y0) * rowBytes;
+        filterRows(in, pixels, width, y0, y1, opaque);
+        SnapshotScratch::Piece& piece = pieces[i];
+        piece.adler = libdeflate_adler32(1, in, n);
+        z.next_in = in;
+        z.avail_in = uInt(n);
+        z.next_out = packed + i * packedRoom;
+        z.avail_out = uInt(packedRoom);
+        const bool last = i + 1 == count;
+        const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        piece.ok = z.avail_in == 0 && z.avail_out > 0 && result == (last ? Z_STREAM_END : Z_OK);
+        piece.size = packedRoom - z.avail_out;
+    });
+    size_t packedTotal = 0;
+    for (const auto& piece : scratch.pieces) {
+        if (!piece.ok) throw std::bad_alloc(); // cannot happen: the bound always fits
+        packedTotal += piece.size;
+    }
     constexpr size_t kHead = 8 + 25 + 13 + 8; // signature, IHDR, sRGB, IDAT's length and type
-    uint8_t* out = SnapshotScratch::sized(scratch.out, scratch.outSize, kHead + bound + 4 + 12);
+    const size_t idat = 2 + packedTotal + 4;  // zlib header, the pieces, Adler-32
+    uint8_t* out = SnapshotScratch::sized(scratch.out, scratch.outSize, kHead + idat + 4 + 12);
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::memcpy(out, signature, 8);
     putU32(out + 16, uint32_t(width));
@@ -309,9 +358,18 @@ std::pair<const uint8_t*, size_t> encodeSnapshot(const uint8_t* pixels, int widt
     size_t at = closeChunk(out, 8, "IHDR", 13);
     out[at + 8] = 0; // sRGB: perceptual
     at = closeChunk(out, at, "sRGB", 1);
-    const size_t n = libdeflate_zlib_compress(scratch.compressor, raw, rawSize, out + at + 8, bound);
-    if (n == 0) throw std::bad_alloc(); // cannot happen: the bound always fits
-    at = closeChunk(out, at, "IDAT", n);
+    uint8_t* data = out + at + 8;
+    *data++ = 0x78; // deflate, 32 KiB window
+    *data++ = 0x01; // fastest level, no dictionary
+    uint32_t adler = 1;
+    for (size_t i = 0; i < count; ++i) {
+        std::memcpy(data, packed + i * packedRoom, pieces[i].size);
+        data += pieces[i].size;
+        const size_t rows = std::min(pieceRows, size_t(height) - i * pieceRows);
+        adler = adlerJoin(adler, pieces[i].adler, rows * rowBytes);
+    }
+    putU32(data, adler);
+    at = closeChunk(out, at, "IDAT", idat);
     at = closeChunk(out, at, "IEND", 0);
     return {out, at};
 }
@@ -327,6 +385,10 @@ void Image::savePNG(const std::string& path) const {
     if (!png_image_write_to_file(&png.img, path.c_str(), 0, pixels_.data(), 0, nullptr))
         throw EngineError("cannot write PNG " + path + " (" + png.img.message + ")");
 }
+
+void Image::setSnapshotHelpers(int helpers) { deflatepool::setHelpers(helpers); }
+
+int Image::snapshotHelpers() { return deflatepool::helpers(); }
 
 void Image::saveSnapshotPNG(const std::string& path, bool opaque) const {
     if (empty()) throw EngineError("cannot save an empty image as PNG: " + path);

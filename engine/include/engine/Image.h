@@ -59,10 +59,14 @@ public:
     // Same; `name` is used in the error message.
     static Image decodePNG(const uint8_t* bytes, size_t size, const std::string& name);
     void savePNG(const std::string& path) const;
-    // Same pixels, written fast (zlib level 1, no row filter): larger files, a fraction of the time.
-    // Deterministic: the same image gives the same bytes. `opaque` writes the colours alone: what a screen
-    // shows of a frame whose blending left its alpha below 255.
+    // Same pixels, written fast (zlib level 1, one row filter, pieces compressed on a few threads at once):
+    // larger files, a fraction of the time. Deterministic: the same image gives the same bytes, however many
+    // threads wrote them. `opaque` writes the colours alone: what a screen shows of a frame whose blending
+    // left its alpha below 255.
     void saveSnapshotPNG(const std::string& path, bool opaque = false) const;
+    // Threads kept to help snapshot writes (0: each write is done by its caller alone); up to three by default.
+    static void setSnapshotHelpers(int helpers);
+    static int snapshotHelpers();
 
     // The pixels' runs, or nullptr. Pixels are scanned once they are asked for a second time unchanged (so
     // a target redrawn between its draws is never scanned), and kept until the next write access; an image
