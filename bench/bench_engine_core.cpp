@@ -1,6 +1,7 @@
 // Engine core costs: touch dispatch over 1,000 and 10,000 listeners (against direct callbacks and a naive
-// hit-test loop) and a frame tick with 10,000 and 100,000 running actions, each printed as a ratio of medians
-// measured in the same run.
+// hit-test loop) and a frame tick with 10,000 and 100,000 running actions (moves, stepped as data, and
+// rotations, stepped through their virtual functions), each printed as a ratio of medians measured in the
+// same run.
 #include "CountingAllocator.h"
 
 #include "engine/Engine.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -183,6 +185,62 @@ void BM_FrameTickActions(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTickActions)->Arg(kActions)->Arg(10 * kActions);
 
+// Baseline: the least a frame of those moves must do, a bare loop over the same nodes (made as that bench
+// makes them, actions included, so they lie alike in memory) writing each one's position from a 32-byte
+// record, its node asked for a few records ahead.
+void BM_BaselineMoveNodes(benchmark::State& state) {
+    const int actions = int(state.range(0));
+    freshDirector();
+    auto d = Director::getInstance();
+    auto scene = Scene::create();
+    d->runWithScene(scene);
+    struct Move {
+        Node* node;
+        Vec2 start, delta;
+        float elapsed, duration;
+    };
+    std::vector<Move> moves;
+    for (int i = 0; i < actions; ++i) {
+        auto n = Node::create();
+        scene->addChild(n);
+        n->runAction(RepeatForever(MoveBy(1.f, {1, 0})));
+        moves.push_back({n.get(), n->getPosition(), {1, 0}, 0.f, 1.f});
+    }
+    const float dt = 1.f / 60.f;
+    const size_t count = moves.size();
+    for (auto _ : state) {
+        for (size_t i = 0; i < count; ++i) {
+            __builtin_prefetch(moves[std::min(i + 12, count - 1)].node, 1);
+            Move& m = moves[i];
+            m.elapsed += dt;
+            if (m.elapsed >= m.duration) m.elapsed -= m.duration;
+            m.node->setPosition(m.start + m.delta * (m.elapsed / m.duration));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * actions);
+    freshDirector();
+}
+BENCHMARK(BM_BaselineMoveNodes)->Arg(kActions)->Arg(10 * kActions);
+
+// The same frame with actions the manager steps through their virtual functions (a repeating rotation).
+void BM_FrameTickGeneralActions(benchmark::State& state) {
+    const int actions = int(state.range(0));
+    freshDirector();
+    auto d = Director::getInstance();
+    auto scene = Scene::create();
+    d->runWithScene(scene);
+    for (int i = 0; i < actions; ++i) {
+        auto n = Node::create();
+        scene->addChild(n);
+        n->runAction(RepeatForever(RotateBy(1.f, 90.f)));
+    }
+    for (auto _ : state) d->stepFrame();
+    state.SetItemsProcessed(state.iterations() * actions);
+    freshDirector();
+}
+BENCHMARK(BM_FrameTickGeneralActions)->Arg(kActions)->Arg(10 * kActions);
+
 // Baseline: the same number of positions moved by a linear step in a plain loop.
 void BM_Baseline10000Floats(benchmark::State& state) {
     std::vector<float> xs(kActions, 0.f);
@@ -228,6 +286,14 @@ int main(int argc, char** argv) {
         std::printf("frame tick ns per action at 10,000: %.1f\n", *t / kActions);
     ratio("ratio frame tick ns per action at 100,000 / at 10,000", "BM_FrameTickActions/100000", 100000,
           "BM_FrameTickActions/10000", 10000);
+    ratio("ratio frame tick (10,000 moves) / bare loop moving the same 10,000 nodes", "BM_FrameTickActions/10000", 1,
+          "BM_BaselineMoveNodes/10000", 1);
+    ratio("ratio bare loop moving nodes, ns per node at 100,000 / at 10,000", "BM_BaselineMoveNodes/100000", 100000,
+          "BM_BaselineMoveNodes/10000", 10000);
+    if (auto t = reporter.time("BM_FrameTickGeneralActions/10000"))
+        std::printf("frame tick ns per general action (a rotation) at 10,000: %.1f\n", *t / kActions);
+    ratio("ratio frame tick ns per general action at 100,000 / at 10,000", "BM_FrameTickGeneralActions/100000", 100000,
+          "BM_FrameTickGeneralActions/10000", 10000);
     ratio("ratio frame tick (10,000 actions) / loop over 10,000 floats", "BM_FrameTickActions/10000", 1,
           "BM_Baseline10000Floats", 1);
     benchmark::Shutdown();

@@ -1,16 +1,26 @@
 // Action base classes and the action manager. The manager marks removals made during a frame and compacts
-// afterwards, so an action callback may stop any action, its own included.
+// afterwards, so an action callback may stop any action, its own included. Plain moves it steps as data.
 #include "engine/Action.h"
 
+#include "ActionData.h"
 #include "engine/Error.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <unordered_map>
 
 namespace engine {
 
-void Action::startWithTarget(Node* target) { target_ = target; }
-void Action::stop() { target_ = nullptr; }
+void Action::startWithTarget(Node* target) {
+    takeBack();
+    target_ = target;
+}
+void Action::stop() {
+    takeBack();
+    target_ = nullptr;
+}
+void Action::takeBackFromManager() const { steppedBy_->takeBack(this); }
 
 void ActionInterval::initWithDuration(float d) { duration_ = std::max(0.f, d); }
 
@@ -20,9 +30,15 @@ void ActionInterval::startWithTarget(Node* target) {
     firstTick_ = true;
 }
 
-void ActionInterval::step(float dt) { update(advance(dt)); }
+void ActionInterval::step(float dt) {
+    takeBack();
+    update(advance(dt));
+}
 
-bool ActionInterval::isDone() const { return reachedEnd(); }
+bool ActionInterval::isDone() const {
+    takeBack();
+    return reachedEnd();
+}
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -65,8 +81,9 @@ struct ActionManager::Impl {
 
     // The frame's walk: one entry an action in step order (targets in order of arrival, each one's actions
     // in order), so that a step reads its entry and the action alone. Kept while the actions only grow at
-    // the end; removals and pauses since it was made are marked in it.
-    struct Run {
+    // the end; removals and pauses since it was made are marked in it. A plain move keeps its state in its
+    // entry (`move`), so that its step reads the entry and writes the node alone.
+    struct alignas(64) Run {
         Action* action;
         Target* target;
         uint32_t slot;
@@ -77,10 +94,15 @@ struct ActionManager::Impl {
         // Set on a target's first entry when actions were added to it during the walk before its turn:
         // those step in this frame too, so its turn then runs over its slots as they stand.
         bool grew;
+        detail::MoveData move;
     };
+    static_assert(sizeof(Run) == 64);
+    // Entries stay after the list went stale, until it is made again: a slot's `run` still finds the
+    // state of its move there.
     std::vector<Run> runs;
     // `runs` misses an action or holds one that moved: made again before the next walk.
     bool runsStale = false;
+    ActionManager* self = nullptr;
     // Whether a walk over `runs` is under way, and where.
     bool walking = false;
     size_t walkAt = 0;
@@ -90,28 +112,58 @@ struct ActionManager::Impl {
         return it == index.end() ? nullptr : it->second;
     }
 
-    // After slots moved: no place in `runs` can be trusted until it is made again.
-    void dropRuns() {
-        runs.clear();
-        runsStale = true;
+    ~Impl() {
+        // Actions may outlive the manager: each move gets its state back.
+        for (Run& r : runs)
+            if (r.move.kind) detail::ActionData::writeBack(r.action, r.move);
+    }
+
+    // After slots moved: no place in `runs` can be trusted for the walk until it is made again.
+    void dropRuns() { runsStale = true; }
+
+    // The entry of slot s in `runs`, when it holds a move's state.
+    Run* moveOf(const Slot& s) {
+        if (s.run >= runs.size()) return nullptr;
+        Run& r = runs[s.run];
+        return r.move.kind && r.action == s.action.get() ? &r : nullptr;
+    }
+
+    // Slot j's entry; `from`, when given, holds its move's state so far.
+    static Run entryOf(ActionManager* self, Target* t, uint32_t j, const Run* from) {
+        Slot& s = t->slots[j];
+        Run r{s.action.get(), t, j, false, t->paused, !t->owned || s.action->mayEndTarget(), false, {}};
+        if (from) r.move = from->move;
+        else if (t->owned) detail::ActionData::adopt(r.action, t->node, self, r.move);
+        return r;
     }
 
     void addRun(Target* t, uint32_t j) {
-        Slot& s = t->slots[j];
-        s.run = uint32_t(runs.size());
-        runs.push_back({s.action.get(), t, j, false, t->paused, !t->owned || s.action->mayEndTarget(), false});
+        t->slots[j].run = uint32_t(runs.size());
+        runs.push_back(entryOf(self, t, j, nullptr));
     }
 
     void makeRuns() {
-        runs.clear();
-        runs.reserve(total);
+        std::vector<Run> made;
+        made.reserve(total);
         for (auto& owned : targets) {
             Target* t = owned.get();
             if (t->dead) continue;
-            for (uint32_t j = 0; j < t->slots.size(); ++j)
-                if (!t->slots[j].removed) addRun(t, j);
+            for (uint32_t j = 0; j < t->slots.size(); ++j) {
+                Slot& s = t->slots[j];
+                if (s.removed) continue;
+                made.push_back(entryOf(self, t, j, moveOf(s)));
+                s.run = uint32_t(made.size() - 1);
+            }
         }
+        runs.swap(made);
         runsStale = false;
+    }
+
+    // The action steps through its virtual functions from now on, with its state as the entry left it.
+    static void release(Run& r) {
+        if (!r.move.kind) return;
+        detail::ActionData::writeBack(r.action, r.move);
+        r.move.kind = detail::ActionData::NONE;
     }
 
     // A slot added last to the last target steps last: it joins `runs` at the end, else the list is made again.
@@ -144,6 +196,7 @@ struct ActionManager::Impl {
         Slot& s = t->slots[i];
         if (s.removed) return;
         s.removed = true;
+        if (Run* r = moveOf(s)) release(*r);
         if (s.run < runs.size()) runs[s.run].removed = true;
         --t->live;
         --total;
@@ -176,6 +229,22 @@ struct ActionManager::Impl {
         dropRuns();
     }
 
+    // Whether the entry is a move to step now: no removal, pause, hold or growth marked.
+    static bool readyMove(const Run& r) {
+        uint32_t marks;
+        static_assert(offsetof(Run, grew) == offsetof(Run, removed) + 3);
+        std::memcpy(&marks, &r.removed, sizeof marks);
+        return r.move.kind && marks == 0;
+    }
+
+    // One step of a move kept as data (it runs no outside code); true when it is over.
+    static bool tickMove(Run& r, float dt) {
+        const bool reached = detail::ActionData::step(r.move, dt);
+        if (r.move.kind == detail::ActionData::MOVE) return reached;
+        if (reached) detail::ActionData::nextRound(r.move, r.action);
+        return false;
+    }
+
     // One action's step; true when it is over (done, or failed: reported once and dropped).
     static bool tick(Action* a, float dt) {
         bool over = true;
@@ -189,12 +258,17 @@ struct ActionManager::Impl {
         __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
     }
 
+    // How many entries ahead a move's node is asked for.
+    static constexpr size_t kMoveAhead = 12;
+
     void walkRuns(float dt);
+    size_t walkMoves(size_t i, size_t n, float dt);
+    static bool endMove(Run& r);
     void turnOf(Target* t, float dt);
     void walkTargets(float dt);
 };
 
-ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) { impl_->self = this; }
 ActionManager::~ActionManager() = default;
 
 void ActionManager::addAction(const ActionPtr& action, Node* target, bool paused) {
@@ -298,21 +372,25 @@ void ActionManager::Impl::walkRuns(float dt) {
     NodePtr hold;
     const Target* holding = nullptr;
     for (size_t i = 0; i < n; ++i) {
+        if (holding && runs[i].target != holding) {
+            hold.reset();
+            holding = nullptr;
+        }
+        if (!holding && readyMove(runs[i])) {
+            i = walkMoves(i, n, dt);
+            continue;
+        }
         walkAt = i;
         // The actions and their nodes lie apart in memory: ask for them a few places ahead while this one
         // steps, first the action, then (once it has come) what its step reaches through it.
-        if (i + 8 < n) fetchAhead(runs[i + 8].action);
-        if (i + 4 < n) {
+        if (i + 8 < n && !runs[i + 8].move.kind) fetchAhead(runs[i + 8].action);
+        if (i + 4 < n && !runs[i + 4].move.kind) {
             const Action* next = runs[i + 4].action;
             __builtin_prefetch(next->getTarget());
             if (const Action* part = next->getPart()) fetchAhead(part);
         }
-        const Run& r = runs[i];
+        Run& r = runs[i];
         Target* t = r.target;
-        if (holding && t != holding) {
-            hold.reset();
-            holding = nullptr;
-        }
         if (r.grew) [[unlikely]] {
             runs[i].grew = false;
             turnOf(t, dt);
@@ -320,6 +398,10 @@ void ActionManager::Impl::walkRuns(float dt) {
             continue;
         }
         if (r.removed || r.paused) continue;
+        if (r.move.kind) {
+            if (tickMove(r, dt)) removeSlot(t, r.slot, true);
+            continue;
+        }
         Action* a = r.action;
         const uint32_t slot = r.slot;
         if (r.hold) [[unlikely]] {
@@ -340,6 +422,39 @@ void ActionManager::Impl::walkRuns(float dt) {
     walking = false;
 }
 
+// Steps the moves ready from entry i on, in a loop of their own (they run no outside code); returns the last
+// one stepped.
+size_t ActionManager::Impl::walkMoves(size_t i, size_t n, float dt) {
+    Run* rs = runs.data();
+    for (; i < n && readyMove(rs[i]); ++i) {
+        // Moves' nodes lie apart in memory: ask for the one a few entries ahead (a null node for others).
+        __builtin_prefetch(rs[std::min(i + kMoveAhead, n - 1)].move.node, 1);
+        detail::MoveData& m = rs[i].move;
+        // Within the duration: ActionData::step's case of a fraction below 1 (the fraction cannot exceed 1
+        // there, nor be NaN).
+        m.firstTick = false;
+        const float elapsed = m.elapsed + dt;
+        m.elapsed = elapsed;
+        if (elapsed + ActionInterval::kEpsilon < m.duration && m.duration > 0.f) [[likely]] {
+            const float t = elapsed / m.duration;
+            m.node->setPosition(m.start + m.delta * (t < 0.f ? 0.f : t));
+        } else if (endMove(rs[i])) {
+            removeSlot(rs[i].target, rs[i].slot, true);
+        }
+    }
+    return i - 1;
+}
+
+// A move's step that reached its duration (the clock already moved on): as ActionData::step from there.
+bool ActionManager::Impl::endMove(Run& r) {
+    detail::MoveData& m = r.move;
+    m.node->setPosition(m.start + m.delta * ActionInterval::fractionAt(m.elapsed, m.duration));
+    const bool reached = m.elapsed + ActionInterval::kEpsilon >= m.duration;
+    if (m.kind == detail::ActionData::MOVE) return reached;
+    if (reached) detail::ActionData::nextRound(m, r.action);
+    return false;
+}
+
 // One target's turn over its slots as they stand (those added during the turn wait for the next frame).
 void ActionManager::Impl::turnOf(Target* t, float dt) {
     if (t->dead || t->paused) return;
@@ -354,6 +469,10 @@ void ActionManager::Impl::turnOf(Target* t, float dt) {
     const size_t m = t->slots.size();
     for (size_t j = 0; j < m; ++j) {
         if (t->slots[j].removed) continue;
+        if (Run* r = moveOf(t->slots[j])) {
+            if (tickMove(*r, dt)) removeSlot(t, j, true);
+            continue;
+        }
         Action* a = t->slots[j].action.get();
         if (!hold && a->mayEndTarget()) hold = t->weak.lock();
         const bool over = tick(a, dt);
@@ -383,5 +502,19 @@ void ActionManager::update(float dt) {
 }
 
 size_t ActionManager::totalActions() const { return impl_->total; }
+
+void ActionManager::takeBack(const Action* action) {
+    Impl& im = *impl_;
+    // A move's state sits in the entry of the slot that holds it, or holds the repeat around it.
+    if (Impl::Target* t = im.find(action->getTarget()))
+        for (auto& s : t->slots)
+            if (s.action.get() == action || s.action->getPart() == action)
+                if (Impl::Run* r = im.moveOf(s)) {
+                    Impl::release(*r);
+                    return;
+                }
+    for (Impl::Run& r : im.runs)
+        if (r.move.kind && (r.action == action || r.action->getPart() == action)) Impl::release(r);
+}
 
 } // namespace engine

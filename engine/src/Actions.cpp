@@ -1,11 +1,13 @@
 // The concrete actions: moves, scales, rotations, fades, delays, composites, instants and easings.
 #include "engine/Action.h"
 
+#include "ActionData.h"
 #include "engine/Error.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 namespace engine {
 namespace {
@@ -16,6 +18,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 template <class D> class Plain : public ActionInterval {
 public:
     bool tick(float dt) final {
+        takeBack();
         static_cast<D*>(this)->D::update(advance(dt));
         return reachedEnd();
     }
@@ -34,6 +37,7 @@ public:
         delta_ = relative_ ? to_ : to_ - start_;
     }
     void update(float t) override {
+        takeBack();
         if (!target_) return;
         // Exact at the end; easings may pass t beyond 1 to overshoot.
         target_->setPosition(t == 1.f ? start_ + delta_ : start_ + delta_ * t);
@@ -44,6 +48,7 @@ public:
     }
 
 private:
+    friend struct detail::ActionData;
     Vec2 to_, start_, delta_;
     bool relative_;
 };
@@ -353,6 +358,7 @@ public:
         inner_->startWithTarget(target);
     }
     void step(float dt) override {
+        takeBack();
         if (!target_) return;
         Node* target = target_;
         const bool innerDone = inner_->tick(dt);
@@ -379,6 +385,7 @@ public:
     }
 
 private:
+    friend struct detail::ActionData;
     FiniteActionPtr inner_;
 };
 
@@ -515,6 +522,56 @@ FiniteActionPtr makeEase(FiniteActionPtr inner, EaseKind kind, float param) {
 }
 
 } // namespace
+
+namespace detail {
+
+bool ActionData::adopt(Action* a, Node* node, ActionManager* by, MoveData& d) {
+    if (a->steppedBy_) return false;
+    Kind kind = MOVE;
+    MoveToAction* m = nullptr;
+    // Both classes are final: the exact type tells them.
+    if (typeid(*a) == typeid(MoveToAction)) {
+        m = static_cast<MoveToAction*>(a);
+    } else if (typeid(*a) == typeid(RepeatForeverAction)) {
+        auto* forever = static_cast<RepeatForeverAction*>(a);
+        Action* inner = forever->inner_.get();
+        if (forever->target_ != node || typeid(*inner) != typeid(MoveToAction)) return false;
+        m = static_cast<MoveToAction*>(inner);
+        if (m->steppedBy_) return false;
+        kind = MOVE_FOREVER;
+    } else {
+        return false;
+    }
+    if (m->target_ != node) return false;
+    d.node = node;
+    d.start = m->start_;
+    d.delta = m->delta_;
+    d.elapsed = m->elapsed_;
+    d.duration = m->duration_;
+    d.kind = kind;
+    d.firstTick = m->firstTick_;
+    d.relative = m->relative_;
+    a->steppedBy_ = by;
+    m->steppedBy_ = by;
+    return true;
+}
+
+void ActionData::writeBack(Action* a, const MoveData& d) {
+    auto* m = d.kind == MOVE ? static_cast<MoveToAction*>(a)
+                             : static_cast<MoveToAction*>(static_cast<RepeatForeverAction*>(a)->inner_.get());
+    m->start_ = d.start;
+    m->delta_ = d.delta;
+    m->elapsed_ = d.elapsed;
+    m->firstTick_ = d.firstTick;
+    a->steppedBy_ = nullptr;
+    m->steppedBy_ = nullptr;
+}
+
+Vec2 ActionData::endOf(const Action* a) {
+    return static_cast<const MoveToAction*>(static_cast<const RepeatForeverAction*>(a)->inner_.get())->to_;
+}
+
+} // namespace detail
 
 FiniteActionPtr MoveTo(float duration, Vec2 position) {
     return std::make_shared<MoveToAction>(duration, position, false);

@@ -65,11 +65,6 @@ std::string Node::describe() const {
     return out + ">";
 }
 
-void Node::setPosition(const Vec2& p) {
-    position_ = p;
-    invalidateSubtreeBounds();
-}
-
 void Node::setAnchorPoint(const Vec2& anchor) {
     anchor_ = anchor;
     invalidateSubtreeBounds();

@@ -11,6 +11,10 @@
 namespace engine {
 
 class Animation;
+class ActionManager;
+namespace detail {
+struct ActionData;
+}
 
 class Action : public std::enable_shared_from_this<Action> {
 public:
@@ -38,10 +42,23 @@ public:
     const Action* getPart() const { return part_; }
 
 protected:
+    // While an action manager steps this action as plain data, its state lives there: anything else that
+    // reads or changes the state calls this first, and the manager writes the state back and steps the
+    // action through its virtual functions from then on.
+    void takeBack() const {
+        if (steppedBy_) [[unlikely]]
+            takeBackFromManager();
+    }
+
     Node* target_ = nullptr;
     const Action* part_ = nullptr;
     int tag_ = -1;
     bool mayEndTarget_ = false;
+
+private:
+    friend struct detail::ActionData;
+    void takeBackFromManager() const;
+    mutable ActionManager* steppedBy_ = nullptr;
 };
 using ActionPtr = std::shared_ptr<Action>;
 
@@ -68,19 +85,26 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     void update(float t) override = 0;
-    float getElapsed() const { return elapsed_; }
+    float getElapsed() const {
+        takeBack();
+        return elapsed_;
+    }
 
-protected:
     // Sums of frame intervals are inexact; a duration reached within this margin counts as reached.
     static constexpr float kEpsilon = 1e-5f;
+    // The fraction of the duration to show once `elapsed` has passed.
+    static float fractionAt(float elapsed, float duration) {
+        if (duration > 0.f && elapsed + kEpsilon < duration) return std::clamp(elapsed / duration, 0.f, 1.f);
+        return 1.f;
+    }
 
+protected:
     void initWithDuration(float d);
     // Moves the clock on by dt; returns the fraction of the duration to show.
     float advance(float dt) {
         firstTick_ = false;
         elapsed_ += dt;
-        if (duration_ > 0.f && elapsed_ + kEpsilon < duration_) return std::clamp(elapsed_ / duration_, 0.f, 1.f);
-        return 1.f;
+        return fractionAt(elapsed_, duration_);
     }
     bool reachedEnd() const { return !firstTick_ && elapsed_ + kEpsilon >= duration_; }
 
@@ -152,6 +176,10 @@ public:
     size_t totalActions() const;
 
 private:
+    friend class Action;
+    // Writes back the state of an action stepped as data and steps it through its virtual functions.
+    void takeBack(const Action* action);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

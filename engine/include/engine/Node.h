@@ -67,7 +67,11 @@ public:
     std::string describe() const;
 
     // Geometry. Rotation is in degrees, clockwise.
-    virtual void setPosition(const Vec2& p);
+    // Not virtual: the action manager moves nodes through it without a call.
+    void setPosition(const Vec2& p) {
+        position_ = p;
+        invalidateSubtreeBounds();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
