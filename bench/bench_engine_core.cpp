@@ -167,18 +167,23 @@ void BM_BaselineNaiveHitTest1000(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineNaiveHitTest1000);
 
+// A fresh director running a scene of `count` nodes, each running the action `make` gives it.
+void sceneOfActions(int count, const std::function<ActionPtr()>& make) {
+    freshDirector();
+    auto scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    for (int i = 0; i < count; ++i) {
+        auto n = Node::create();
+        scene->addChild(n);
+        n->runAction(make());
+    }
+}
+
 // One director frame (drawing off) with 10,000 (and 100,000) nodes each running a repeating move.
 void BM_FrameTickActions(benchmark::State& state) {
     const int actions = int(state.range(0));
-    freshDirector();
+    sceneOfActions(actions, [] { return RepeatForever(MoveBy(1.f, {1, 0})); });
     auto d = Director::getInstance();
-    auto scene = Scene::create();
-    d->runWithScene(scene);
-    for (int i = 0; i < actions; ++i) {
-        auto n = Node::create();
-        scene->addChild(n);
-        n->runAction(RepeatForever(MoveBy(1.f, {1, 0})));
-    }
     for (auto _ : state) d->stepFrame();
     state.SetItemsProcessed(state.iterations() * actions);
     freshDirector();
@@ -190,22 +195,15 @@ BENCHMARK(BM_FrameTickActions)->Arg(kActions)->Arg(10 * kActions);
 // record, its node asked for a few records ahead.
 void BM_BaselineMoveNodes(benchmark::State& state) {
     const int actions = int(state.range(0));
-    freshDirector();
-    auto d = Director::getInstance();
-    auto scene = Scene::create();
-    d->runWithScene(scene);
+    sceneOfActions(actions, [] { return RepeatForever(MoveBy(1.f, {1, 0})); });
     struct Move {
         Node* node;
         Vec2 start, delta;
         float elapsed, duration;
     };
     std::vector<Move> moves;
-    for (int i = 0; i < actions; ++i) {
-        auto n = Node::create();
-        scene->addChild(n);
-        n->runAction(RepeatForever(MoveBy(1.f, {1, 0})));
+    for (auto& n : Director::getInstance()->getRunningScene()->getChildren())
         moves.push_back({n.get(), n->getPosition(), {1, 0}, 0.f, 1.f});
-    }
     const float dt = 1.f / 60.f;
     const size_t count = moves.size();
     for (auto _ : state) {
@@ -226,15 +224,8 @@ BENCHMARK(BM_BaselineMoveNodes)->Arg(kActions)->Arg(10 * kActions);
 // The same frame with actions the manager steps through their virtual functions (a repeating rotation).
 void BM_FrameTickGeneralActions(benchmark::State& state) {
     const int actions = int(state.range(0));
-    freshDirector();
+    sceneOfActions(actions, [] { return RepeatForever(RotateBy(1.f, 90.f)); });
     auto d = Director::getInstance();
-    auto scene = Scene::create();
-    d->runWithScene(scene);
-    for (int i = 0; i < actions; ++i) {
-        auto n = Node::create();
-        scene->addChild(n);
-        n->runAction(RepeatForever(RotateBy(1.f, 90.f)));
-    }
     for (auto _ : state) d->stepFrame();
     state.SetItemsProcessed(state.iterations() * actions);
     freshDirector();

@@ -82,11 +82,15 @@ struct ActionManager::Impl {
     // The frame's walk: one entry an action in step order (targets in order of arrival, each one's actions
     // in order), so that a step reads its entry and the action alone. Kept while the actions only grow at
     // the end; removals and pauses since it was made are marked in it. A plain move keeps its state in its
-    // entry (`move`), so that its step reads the entry and writes the node alone.
-    struct alignas(64) Run {
-        Action* action;
+    // entry (`move`, in place of its target and slot, which a move needs only when it ends), so that its
+    // step reads the entry and writes the node alone.
+    struct General {
         Target* target;
         uint32_t slot;
+    };
+    struct Run {
+        Action* action;
+        Node* node; // the target's
         bool removed;
         bool paused;
         // The target is not owned by a shared pointer, or the action may end it: the step holds the node.
@@ -94,9 +98,13 @@ struct ActionManager::Impl {
         // Set on a target's first entry when actions were added to it during the walk before its turn:
         // those step in this frame too, so its turn then runs over its slots as they stand.
         bool grew;
-        detail::MoveData move;
+        detail::MoveHead head;
+        union {
+            General general;       // head.kind NONE
+            detail::MoveData move; // else
+        };
     };
-    static_assert(sizeof(Run) == 64);
+    static_assert(sizeof(Run) == 48);
     // Entries stay after the list went stale, until it is made again: a slot's `run` still finds the
     // state of its move there.
     std::vector<Run> runs;
@@ -115,7 +123,7 @@ struct ActionManager::Impl {
     ~Impl() {
         // Actions may outlive the manager: each move gets its state back.
         for (Run& r : runs)
-            if (r.move.kind) detail::ActionData::writeBack(r.action, r.move);
+            if (r.head.kind) detail::ActionData::writeBack(r.action, r.head, r.move);
     }
 
     // After slots moved: no place in `runs` can be trusted for the walk until it is made again.
@@ -125,16 +133,29 @@ struct ActionManager::Impl {
     Run* moveOf(const Slot& s) {
         if (s.run >= runs.size()) return nullptr;
         Run& r = runs[s.run];
-        return r.move.kind && r.action == s.action.get() ? &r : nullptr;
+        return r.head.kind && r.action == s.action.get() ? &r : nullptr;
     }
 
     // Slot j's entry; `from`, when given, holds its move's state so far.
     static Run entryOf(ActionManager* self, Target* t, uint32_t j, const Run* from) {
         Slot& s = t->slots[j];
-        Run r{s.action.get(), t, j, false, t->paused, !t->owned || s.action->mayEndTarget(), false, {}};
-        if (from) r.move = from->move;
-        else if (t->owned) detail::ActionData::adopt(r.action, t->node, self, r.move);
+        Run r{s.action.get(), t->node, false, t->paused, !t->owned || s.action->mayEndTarget(), false, {}, {}};
+        if (from) {
+            r.head = from->head;
+            r.move = from->move;
+        } else if (!t->owned || !detail::ActionData::adopt(r.action, t->node, self, r.head, r.move)) {
+            r.general = {t, j};
+        }
         return r;
+    }
+
+    // The target and slot of entry i (a move's entry does not keep them).
+    bool locate(size_t i, Target*& t, uint32_t& j) {
+        t = find(runs[i].node);
+        if (t)
+            for (j = 0; j < t->slots.size(); ++j)
+                if (t->slots[j].run == i) return true;
+        return false;
     }
 
     void addRun(Target* t, uint32_t j) {
@@ -159,11 +180,13 @@ struct ActionManager::Impl {
         runsStale = false;
     }
 
-    // The action steps through its virtual functions from now on, with its state as the entry left it.
-    static void release(Run& r) {
-        if (!r.move.kind) return;
-        detail::ActionData::writeBack(r.action, r.move);
-        r.move.kind = detail::ActionData::NONE;
+    // The action (slot j of t) steps through its virtual functions from now on, with its state as the entry
+    // left it.
+    static void release(Run& r, Target* t, uint32_t j) {
+        if (!r.head.kind) return;
+        detail::ActionData::writeBack(r.action, r.head, r.move);
+        r.head.kind = detail::ActionData::NONE;
+        r.general = {t, j};
     }
 
     // A slot added last to the last target steps last: it joins `runs` at the end, else the list is made again.
@@ -196,7 +219,7 @@ struct ActionManager::Impl {
         Slot& s = t->slots[i];
         if (s.removed) return;
         s.removed = true;
-        if (Run* r = moveOf(s)) release(*r);
+        if (Run* r = moveOf(s)) release(*r, t, uint32_t(i));
         if (s.run < runs.size()) runs[s.run].removed = true;
         --t->live;
         --total;
@@ -234,15 +257,22 @@ struct ActionManager::Impl {
         uint32_t marks;
         static_assert(offsetof(Run, grew) == offsetof(Run, removed) + 3);
         std::memcpy(&marks, &r.removed, sizeof marks);
-        return r.move.kind && marks == 0;
+        return r.head.kind && marks == 0;
     }
 
     // One step of a move kept as data (it runs no outside code); true when it is over.
     static bool tickMove(Run& r, float dt) {
-        const bool reached = detail::ActionData::step(r.move, dt);
-        if (r.move.kind == detail::ActionData::MOVE) return reached;
-        if (reached) detail::ActionData::nextRound(r.move, r.action);
+        const bool reached = detail::ActionData::step(r.node, r.head, r.move, dt);
+        if (r.head.kind == detail::ActionData::MOVE) return reached;
+        if (reached) detail::ActionData::nextRound(r.node, r.head, r.move, r.action);
         return false;
+    }
+
+    // Removes the move of entry i, which is over.
+    void endedMove(size_t i) {
+        Target* t;
+        uint32_t j;
+        if (locate(i, t, j)) removeSlot(t, j, true);
     }
 
     // One action's step; true when it is over (done, or failed: reported once and dropped).
@@ -372,7 +402,7 @@ void ActionManager::Impl::walkRuns(float dt) {
     NodePtr hold;
     const Target* holding = nullptr;
     for (size_t i = 0; i < n; ++i) {
-        if (holding && runs[i].target != holding) {
+        if (holding && runs[i].node != holding->node) {
             hold.reset();
             holding = nullptr;
         }
@@ -383,27 +413,28 @@ void ActionManager::Impl::walkRuns(float dt) {
         walkAt = i;
         // The actions and their nodes lie apart in memory: ask for them a few places ahead while this one
         // steps, first the action, then (once it has come) what its step reaches through it.
-        if (i + 8 < n && !runs[i + 8].move.kind) fetchAhead(runs[i + 8].action);
-        if (i + 4 < n && !runs[i + 4].move.kind) {
+        if (i + 8 < n && !runs[i + 8].head.kind) fetchAhead(runs[i + 8].action);
+        if (i + 4 < n && !runs[i + 4].head.kind) {
             const Action* next = runs[i + 4].action;
             __builtin_prefetch(next->getTarget());
             if (const Action* part = next->getPart()) fetchAhead(part);
         }
         Run& r = runs[i];
-        Target* t = r.target;
         if (r.grew) [[unlikely]] {
-            runs[i].grew = false;
-            turnOf(t, dt);
-            while (i + 1 < n && runs[i + 1].target == t) ++i;
+            r.grew = false;
+            const Node* node = r.node;
+            if (Target* t = r.head.kind ? find(node) : r.general.target) turnOf(t, dt);
+            while (i + 1 < n && runs[i + 1].node == node) ++i;
             continue;
         }
         if (r.removed || r.paused) continue;
-        if (r.move.kind) {
-            if (tickMove(r, dt)) removeSlot(t, r.slot, true);
+        if (r.head.kind) {
+            if (tickMove(r, dt)) endedMove(i);
             continue;
         }
+        Target* t = r.general.target;
         Action* a = r.action;
-        const uint32_t slot = r.slot;
+        const uint32_t slot = r.general.slot;
         if (r.hold) [[unlikely]] {
             holding = t;
             if (!t->owned && !hold) {
@@ -428,18 +459,19 @@ size_t ActionManager::Impl::walkMoves(size_t i, size_t n, float dt) {
     Run* rs = runs.data();
     for (; i < n && readyMove(rs[i]); ++i) {
         // Moves' nodes lie apart in memory: ask for the one a few entries ahead (a null node for others).
-        __builtin_prefetch(rs[std::min(i + kMoveAhead, n - 1)].move.node, 1);
-        detail::MoveData& m = rs[i].move;
+        __builtin_prefetch(rs[std::min(i + kMoveAhead, n - 1)].node, 1);
+        Run& r = rs[i];
+        detail::MoveData& m = r.move;
         // Within the duration: ActionData::step's case of a fraction below 1 (the fraction cannot exceed 1
         // there, nor be NaN).
-        m.firstTick = false;
+        r.head.firstTick = false;
         const float elapsed = m.elapsed + dt;
         m.elapsed = elapsed;
         if (elapsed + ActionInterval::kEpsilon < m.duration && m.duration > 0.f) [[likely]] {
             const float t = elapsed / m.duration;
-            m.node->setPosition(m.start + m.delta * (t < 0.f ? 0.f : t));
-        } else if (endMove(rs[i])) {
-            removeSlot(rs[i].target, rs[i].slot, true);
+            r.node->setPosition(m.start + m.delta * (t < 0.f ? 0.f : t));
+        } else if (endMove(r)) {
+            endedMove(i);
         }
     }
     return i - 1;
@@ -448,10 +480,10 @@ size_t ActionManager::Impl::walkMoves(size_t i, size_t n, float dt) {
 // A move's step that reached its duration (the clock already moved on): as ActionData::step from there.
 bool ActionManager::Impl::endMove(Run& r) {
     detail::MoveData& m = r.move;
-    m.node->setPosition(m.start + m.delta * ActionInterval::fractionAt(m.elapsed, m.duration));
+    r.node->setPosition(m.start + m.delta * ActionInterval::fractionAt(m.elapsed, m.duration));
     const bool reached = m.elapsed + ActionInterval::kEpsilon >= m.duration;
-    if (m.kind == detail::ActionData::MOVE) return reached;
-    if (reached) detail::ActionData::nextRound(m, r.action);
+    if (r.head.kind == detail::ActionData::MOVE) return reached;
+    if (reached) detail::ActionData::nextRound(r.node, r.head, r.move, r.action);
     return false;
 }
 
@@ -470,7 +502,7 @@ void ActionManager::Impl::turnOf(Target* t, float dt) {
     for (size_t j = 0; j < m; ++j) {
         if (t->slots[j].removed) continue;
         if (Run* r = moveOf(t->slots[j])) {
-            if (tickMove(*r, dt)) removeSlot(t, j, true);
+            if (tickMove(*r, dt)) removeSlot(t, uint32_t(j), true);
             continue;
         }
         Action* a = t->slots[j].action.get();
@@ -507,14 +539,21 @@ void ActionManager::takeBack(const Action* action) {
     Impl& im = *impl_;
     // A move's state sits in the entry of the slot that holds it, or holds the repeat around it.
     if (Impl::Target* t = im.find(action->getTarget()))
-        for (auto& s : t->slots)
+        for (uint32_t j = 0; j < t->slots.size(); ++j) {
+            const auto& s = t->slots[j];
             if (s.action.get() == action || s.action->getPart() == action)
                 if (Impl::Run* r = im.moveOf(s)) {
-                    Impl::release(*r);
+                    Impl::release(*r, t, j);
                     return;
                 }
-    for (Impl::Run& r : im.runs)
-        if (r.move.kind && (r.action == action || r.action->getPart() == action)) Impl::release(r);
+        }
+    for (size_t i = 0; i < im.runs.size(); ++i) {
+        Impl::Run& r = im.runs[i];
+        Impl::Target* t;
+        uint32_t j;
+        if (r.head.kind && (r.action == action || r.action->getPart() == action) && im.locate(i, t, j))
+            Impl::release(r, t, j);
+    }
 }
 
 } // namespace engine

@@ -9,13 +9,15 @@
 
 namespace engine::detail {
 
+// What a move's step changes, and what it reads besides.
 struct MoveData {
-    Node* node = nullptr;
     Vec2 start, delta;
-    float elapsed = 0.f, duration = 0.f;
-    uint8_t kind = 0; // an ActionData::Kind
-    bool firstTick = true;
-    bool relative = false;
+    float elapsed, duration;
+};
+struct MoveHead {
+    uint8_t kind; // an ActionData::Kind; NONE for an action stepped through its virtual functions
+    bool firstTick;
+    bool relative;
 };
 
 struct ActionData {
@@ -23,33 +25,33 @@ struct ActionData {
 
     // Takes the state of `a` over when it is a plain move (or one repeated for ever) started on `node` and
     // not stepped as data already: `a` and its part then leave their state to `d` until writeBack.
-    static bool adopt(Action* a, Node* node, ActionManager* by, MoveData& d);
+    static bool adopt(Action* a, Node* node, ActionManager* by, MoveHead& h, MoveData& d);
     // Gives `a` its state back; it steps through its virtual functions again.
-    static void writeBack(Action* a, const MoveData& d);
+    static void writeBack(Action* a, const MoveHead& h, const MoveData& d);
     // The end point of a repeated absolute move, for its next round.
     static Vec2 endOf(const Action* a);
 
     // One frame of a move, as the interval's clock and the move's update do it; true once its duration is
     // reached. The update's exact end (start + delta) needs no case of its own: delta * 1 is delta.
-    static bool step(MoveData& d, float dt) {
-        d.firstTick = false;
+    static bool step(Node* node, MoveHead& h, MoveData& d, float dt) {
+        h.firstTick = false;
         const float elapsed = d.elapsed + dt;
         d.elapsed = elapsed;
         const float duration = d.duration;
         const float t = ActionInterval::fractionAt(elapsed, duration);
-        d.node->setPosition(d.start + d.delta * t);
+        node->setPosition(d.start + d.delta * t);
         return elapsed + ActionInterval::kEpsilon >= duration;
     }
 
     // A repeated move's next round, as RepeatForever starts it: from where the node stands, showing at once
     // with the time past the end carried in.
-    static void nextRound(MoveData& d, const Action* a) {
+    static void nextRound(Node* node, MoveHead& h, MoveData& d, const Action* a) {
         const float over = d.elapsed - d.duration;
         d.elapsed = 0.f;
-        d.firstTick = true;
-        d.start = d.node->getPosition();
-        if (!d.relative) d.delta = endOf(a) - d.start;
-        if (d.duration > 0.f) step(d, std::max(over, 0.f));
+        h.firstTick = true;
+        d.start = node->getPosition();
+        if (!h.relative) d.delta = endOf(a) - d.start;
+        if (d.duration > 0.f) step(node, h, d, std::max(over, 0.f));
     }
 };
 

@@ -525,7 +525,7 @@ FiniteActionPtr makeEase(FiniteActionPtr inner, EaseKind kind, float param) {
 
 namespace detail {
 
-bool ActionData::adopt(Action* a, Node* node, ActionManager* by, MoveData& d) {
+bool ActionData::adopt(Action* a, Node* node, ActionManager* by, MoveHead& h, MoveData& d) {
     if (a->steppedBy_) return false;
     Kind kind = MOVE;
     MoveToAction* m = nullptr;
@@ -543,26 +543,25 @@ bool ActionData::adopt(Action* a, Node* node, ActionManager* by, MoveData& d) {
         return false;
     }
     if (m->target_ != node) return false;
-    d.node = node;
     d.start = m->start_;
     d.delta = m->delta_;
     d.elapsed = m->elapsed_;
     d.duration = m->duration_;
-    d.kind = kind;
-    d.firstTick = m->firstTick_;
-    d.relative = m->relative_;
+    h.kind = kind;
+    h.firstTick = m->firstTick_;
+    h.relative = m->relative_;
     a->steppedBy_ = by;
     m->steppedBy_ = by;
     return true;
 }
 
-void ActionData::writeBack(Action* a, const MoveData& d) {
-    auto* m = d.kind == MOVE ? static_cast<MoveToAction*>(a)
+void ActionData::writeBack(Action* a, const MoveHead& h, const MoveData& d) {
+    auto* m = h.kind == MOVE ? static_cast<MoveToAction*>(a)
                              : static_cast<MoveToAction*>(static_cast<RepeatForeverAction*>(a)->inner_.get());
     m->start_ = d.start;
     m->delta_ = d.delta;
     m->elapsed_ = d.elapsed;
-    m->firstTick_ = d.firstTick;
+    m->firstTick_ = h.firstTick;
     a->steppedBy_ = nullptr;
     m->steppedBy_ = nullptr;
 }
