@@ -212,6 +212,48 @@ struct EventDispatcher::Impl {
         return o.anyInside ? o.boxes.data() : nullptr;
     }
 
+    // Adds a claimer; true when it swallows the touch, which ends the walk.
+    static bool claim(const Order& o, size_t i, const EventListenerTouchOneByOne& l,
+                      std::vector<TouchListenerPtr>& claimers, bool& swallowed) {
+        claimers.push_back(o.held[i]);
+        if (!l.swallow_) return false;
+        swallowed = true;
+        return true;
+    }
+
+    // The walk while no callback has changed the tree or the listeners (nor, with boxes, any geometry or
+    // promise): an entry stands when its running bit and its listener's enabled flag say so. Kept apart
+    // from the general walk so that its loop stays short. Returns where the general walk goes on: past
+    // the entry whose call changed something, or the end once the walk ran through or was swallowed.
+    template <bool kBoxes>
+    size_t askWhileStill(Order& o, const Box* boxes, Vec2 p, Touch* t, std::vector<TouchListenerPtr>& claimers,
+                         bool& swallowed) const {
+        const uintptr_t* const hot = o.hot.data();
+        const size_t n = o.size();
+        for (size_t i = 0; i < n; ++i) {
+            if constexpr (kBoxes) {
+                if (!boxes[i].contains(p)) continue;
+            } else {
+                // The listeners lie apart in memory: ask for one a few places ahead while this one runs
+                // (its flags and began callback share one cache line).
+                __builtin_prefetch(listenerOf(hot[i + kAhead]));
+            }
+            const uintptr_t word = hot[i];
+            EventListenerTouchOneByOne* l = listenerOf(word);
+            if (!(word & kRunning) || !l->enabled_ || !l->onTouchBegan) continue;
+            bool claimed = false;
+            guardCall([&] { claimed = l->onTouchBegan(t); });
+            const bool unchanged = unchangedSince(o);
+            if (!unchanged || (kBoxes && !o.boxesCurrent())) [[unlikely]] {
+                // A listener removed meanwhile (or whose node left the scene) does not hold the touch.
+                if (claimed && live(o, i, unchanged) && claim(o, i, *l, claimers, swallowed)) return n;
+                return i + 1;
+            }
+            if (claimed && claim(o, i, *l, claimers, swallowed)) return n;
+        }
+        return n;
+    }
+
     std::shared_ptr<Touch> newTouch(int id, Vec2 p) {
         if (spareTouch && spareTouch.use_count() == 1) {
             *spareTouch = Touch(id, p);
@@ -296,12 +338,17 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
         // clearly outside it, while the boxes stand.
         const Impl::Box* boxes =
             unchanged && std::isfinite(windowPoint.x) && std::isfinite(windowPoint.y) ? im.boxesFor(o) : nullptr;
-        for (size_t i = 0; i < n; ++i) {
+        size_t i = 0;
+        if (unchanged) {
+            i = boxes ? im.askWhileStill<true>(o, boxes, windowPoint, t, claimers, result.swallowed)
+                      : im.askWhileStill<false>(o, nullptr, windowPoint, t, claimers, result.swallowed);
+            unchanged = im.unchangedSince(o);
+            if (boxes && !(unchanged && o.boxesCurrent())) boxes = nullptr;
+        }
+        for (; i < n; ++i) {
             if (boxes) {
                 if (!boxes[i].contains(windowPoint)) continue;
             } else {
-                // The listeners lie apart in memory: ask for one a few places ahead while this one runs (its
-                // flags and began callback share one cache line).
                 __builtin_prefetch(Impl::listenerOf(hot[i + Impl::kAhead]));
             }
             EventListenerTouchOneByOne* l = Impl::listenerOf(hot[i]);
@@ -312,11 +359,7 @@ EventDispatcher::Result EventDispatcher::dispatchTouch(TouchPhase phase, int tou
             if (boxes && !(unchanged && o.boxesCurrent())) boxes = nullptr;
             // A listener removed meanwhile (or whose node left the scene) does not hold the touch.
             if (!claimed || !Impl::live(o, i, unchanged)) continue;
-            claimers.push_back(o.held[i]);
-            if (l->swallow_) {
-                result.swallowed = true;
-                break;
-            }
+            if (Impl::claim(o, i, *l, claimers, result.swallowed)) break;
         }
         result.claimedBy = claimers;
         if (!claimers.empty()) im.touches[touchId] = {touch, std::move(claimers)};
