@@ -9,6 +9,9 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -34,13 +37,26 @@ struct EventDispatcher::Impl {
     // How many listeners ahead the walk asks for; `hot` repeats its last word this many times past the end, so
     // the walk fetches ahead without a bounds test.
     static constexpr size_t kAhead = 8;
-    // A box on screen; an unbounded one around listeners that made no promise.
+    // A box on screen, kept as (x0, y0, -x1, -y1) so that one four-lane compare with (x, y, -x, -y) tests a
+    // point; an unbounded one around listeners that made no promise.
     struct Box {
-        float x0, y0, x1, y1;
-        bool contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+        float x0, y0, negX1, negY1;
+        static constexpr Box of(float x0, float y0, float x1, float y1) { return {x0, y0, -x1, -y1}; }
+        bool contains(Vec2 p) const { return p.x >= x0 && p.y >= y0 && -p.x >= negX1 && -p.y >= negY1; }
     };
     static constexpr float kInf = std::numeric_limits<float>::infinity();
-    static constexpr Box kEverywhere{-kInf, -kInf, kInf, kInf};
+    static constexpr Box kEverywhere{-kInf, -kInf, -kInf, -kInf}; // (-inf, -inf) to (inf, inf)
+    // The first entry from `i` on whose box holds the point, or `n`.
+    static size_t nextHolding(const Box* boxes, size_t i, size_t n, Vec2 p) {
+#if defined(__SSE2__)
+        const __m128 q = _mm_setr_ps(p.x, p.y, -p.x, -p.y);
+        for (; i < n; ++i)
+            if (_mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(&boxes[i].x0), q)) == 0xF) break;
+#else
+        while (i < n && !boxes[i].contains(p)) ++i;
+#endif
+        return i;
+    }
     struct Cold {
         Node* node; // alive while this registration stands and the listener's weak reference has not expired
         uint64_t registration;
@@ -177,14 +193,17 @@ struct EventDispatcher::Impl {
         if (t.a * t.d - t.b * t.c == 0.f) return kEverywhere;
         const Vec2 p[4] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
                            t.apply({s.width, s.height})};
-        Box b{p[0].x, p[0].y, p[0].x, p[0].y};
+        float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;
         for (const Vec2& v : p) {
             if (!std::isfinite(v.x) || !std::isfinite(v.y)) return kEverywhere;
-            b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
+            x0 = std::min(x0, v.x);
+            y0 = std::min(y0, v.y);
+            x1 = std::max(x1, v.x);
+            y1 = std::max(y1, v.y);
         }
-        const float reach = std::max({std::abs(b.x0), std::abs(b.y0), std::abs(b.x1), std::abs(b.y1), 1.f});
+        const float reach = std::max({std::abs(x0), std::abs(y0), std::abs(x1), std::abs(y1), 1.f});
         const float slack = reach * 1e-5f;
-        return {b.x0 - slack, b.y0 - slack, b.x1 + slack, b.y1 + slack};
+        return Box::of(x0 - slack, y0 - slack, x1 + slack, y1 + slack);
     }
 
     // The boxes to test before asking listeners, or nullptr to ask every one. An unchanged order keeps them
@@ -232,7 +251,8 @@ struct EventDispatcher::Impl {
         const size_t n = o.size();
         for (size_t i = 0; i < n; ++i) {
             if constexpr (kBoxes) {
-                if (!boxes[i].contains(p)) continue;
+                i = nextHolding(boxes, i, n, p);
+                if (i == n) break;
             } else {
                 // The listeners lie apart in memory: ask for one a few places ahead while this one runs
                 // (its flags and began callback share one cache line).

@@ -32,9 +32,8 @@ enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
 // Aligned to a cache line: a touch walk reads the began callback and the flags beside it, one line a listener.
 class alignas(64) EventListenerTouchOneByOne {
 public:
-    static std::shared_ptr<EventListenerTouchOneByOne> create() {
-        return std::make_shared<EventListenerTouchOneByOne>();
-    }
+    // Listeners are made in blocks of their own, close together for the touch walk.
+    static std::shared_ptr<EventListenerTouchOneByOne> create();
     // Return true to claim the touch: its moves and end then come to this listener.
     std::function<bool(Touch*)> onTouchBegan;
 
