@@ -8,6 +8,7 @@
 
 #include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -288,16 +289,6 @@ struct SnapshotScratch {
     }
 };
 
-// The Adler-32 of two byte runs joined, from the sums of each and the second's length.
-uint32_t adlerJoin(uint32_t first, uint32_t second, size_t secondLength) {
-    constexpr uint64_t kMod = 65521;
-    const uint64_t a1 = first & 0xFFFF, b1 = first >> 16, a2 = second & 0xFFFF, b2 = second >> 16;
-    const uint64_t n = secondLength % kMod;
-    const uint64_t a = (a1 + a2 + kMod - 1) % kMod;
-    const uint64_t b = (b1 + b2 + n * a1 + kMod - n) % kMod;
-    return uint32_t(b << 16 | a);
-}
-
 void putU32(uint8_t* out, uint32_t v) {
     out[0] = uint8_t(v >> 24);
     out[1] = uint8_t(v >> 16);
@@ -366,7 +357,7 @@ std::pair<const uint8_t*, size_t> encodeSnapshot(const uint8_t* pixels, int widt
         std::memcpy(data, packed + i * packedRoom, pieces[i].size);
         data += pieces[i].size;
         const size_t rows = std::min(pieceRows, size_t(height) - i * pieceRows);
-        adler = adlerJoin(adler, pieces[i].adler, rows * rowBytes);
+        adler = uint32_t(adler32_combine(adler, pieces[i].adler, z_off_t(rows * rowBytes)));
     }
     putU32(data, adler);
     at = closeChunk(out, at, "IDAT", idat);
