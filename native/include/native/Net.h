@@ -45,6 +45,10 @@ public:
     Packet(Packet&& other) noexcept;
     Packet& operator=(const Packet& other);
     Packet& operator=(Packet&& other) noexcept;
+    // Bytes of its own go to the thread's spare frame buffer, for the next frame decoded.
+    ~Packet() {
+        if (bytes_.capacity()) protocol::detail::keepSpareFrame(bytes_);
+    }
 
     protocol::PacketCode code() const { return code_; }
 

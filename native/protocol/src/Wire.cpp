@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace protocol {
 namespace {
@@ -15,6 +16,37 @@ constexpr std::size_t kStringLengthSize = FieldReader::kStringLengthSize;
 constexpr std::size_t kHandOverSlack = 256;
 
 std::size_t fixedSize(WireType t) { return FieldReader::fixedSize(t); }
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepSpares = false; // the address checker sees every block freed and made again
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepSpares = false;
+#else
+constexpr bool kKeepSpares = true;
+#endif
+#else
+constexpr bool kKeepSpares = true;
+#endif
+
+// Largest block a thread keeps for reuse, of either kind; a body or a frame of a few thousand rows fits.
+constexpr std::size_t kSpareLimit = 64 * 1024;
+
+// One body block per thread, kept when a heap body is dropped and taken by the next body to leave its inline
+// bytes: a thread that builds one list after another allocates once.
+struct SpareBlock {
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    SpareBlock() = default;
+    SpareBlock(const SpareBlock&) = delete;
+    SpareBlock& operator=(const SpareBlock&) = delete;
+    ~SpareBlock() { std::free(data); }
+};
+thread_local SpareBlock spareBlock;
+
+// One frame buffer per thread, kept when a packet that owns its bytes is dropped and taken by the next decoder
+// that needs a new buffer (a frame handed out takes its decoder's buffer with it).
+thread_local std::vector<std::uint8_t> spareFrame;
 
 template <class T> Value fitted(WireType type, std::int64_t v) {
     detail::fitInt(type, v);
@@ -169,7 +201,26 @@ Body& Body::operator=(Body&& other) noexcept {
 }
 
 Body::~Body() {
-    if (!isInline()) std::free(data_);
+    if (!isInline()) releaseBlock(data_, static_cast<std::size_t>(cap_ - data_));
+}
+
+void Body::releaseBlock(std::uint8_t* block, std::size_t size) {
+    if (kKeepSpares && size <= kSpareLimit && size > spareBlock.size) {
+        std::free(spareBlock.data);
+        spareBlock.data = block;
+        spareBlock.size = size;
+        return;
+    }
+    std::free(block);
+}
+
+std::uint8_t* Body::takeBlock(std::size_t& size) {
+    if (kKeepSpares && spareBlock.size >= size) {
+        size = spareBlock.size;
+        spareBlock.size = 0;
+        return std::exchange(spareBlock.data, nullptr);
+    }
+    return allocate(size);
 }
 
 std::uint8_t* Body::allocate(std::size_t n) {
@@ -181,10 +232,10 @@ std::uint8_t* Body::allocate(std::size_t n) {
 void Body::reserveMore(std::size_t n) {
     const std::size_t size = encodedSize();
     // Out of the inline bytes, a body is most likely a list: start it at a size that holds a few records.
-    const std::size_t cap = std::max({2 * static_cast<std::size_t>(cap_ - data_), size + n, kFirstHeapBlock});
+    std::size_t cap = std::max({2 * static_cast<std::size_t>(cap_ - data_), size + n, kFirstHeapBlock});
     std::uint8_t* grown;
     if (isInline()) {
-        grown = allocate(cap);
+        grown = takeBlock(cap);
         if (size) std::memcpy(grown, inline_, size);
     } else {
         // Grown in place where the heap allows, which for a large body is most of the time.
@@ -204,8 +255,7 @@ std::size_t Body::size() const {
 }
 
 Body& Body::add(const Field& field) {
-    std::uint8_t* p = grow(encodedFieldSize(field.value));
-    writeField(p, field.value);
+    end_ = writeField(room(encodedFieldSize(field.value)), field.value);
     return *this;
 }
 
@@ -292,6 +342,9 @@ std::vector<std::uint8_t> encodeFrame(PacketCode code, const Body& body) {
 void FrameDecoder::feedMore(const std::uint8_t* data, std::size_t size) {
     if (failed_ || size == 0) return;
     if (pos_ == size_ && buf_.empty()) {
+        // The thread's spare buffer where it holds the bytes and is small enough to go out with one frame.
+        if (buf_.capacity() == 0 && spareFrame.capacity() >= size && spareFrame.capacity() <= 2 * size + kHandOverSlack)
+            buf_.swap(spareFrame);
         // A new buffer (the decoder's first bytes, or the last buffer went out with its frame): made of the
         // bytes themselves, not zero-filled first.
         buf_.assign(data, data + size);
@@ -318,8 +371,8 @@ std::optional<Frame> FrameDecoder::next() {
     // A frame that is all the buffer held is handed out in the buffer itself, its fields moved to the front,
     // unless the buffer is much larger than the frame (it grew for an earlier, larger one).
     if (pos_ == size_ && v->fields == buf_.data() + kFrameHeaderSize && buf_.capacity() <= 2 * size_ + kHandOverSlack) {
-        if (v->size) std::memmove(buf_.data(), v->fields, v->size);
-        buf_.resize(v->size);
+        detail::copyBytes(buf_.data(), v->fields, v->size);
+        buf_.erase(buf_.begin() + static_cast<std::ptrdiff_t>(v->size), buf_.end());
         Frame f{v->code, std::move(buf_)};
         buf_.clear();
         size_ = pos_ = 0;
@@ -340,6 +393,13 @@ std::optional<FrameView> FrameDecoder::checkedView() {
                                            : "frame length above " + std::to_string(max_));
     }
     return std::nullopt; // not all of the frame has come
+}
+
+void detail::keepSpareFrame(std::vector<std::uint8_t>& bytes) {
+    if (kKeepSpares && bytes.capacity() <= kSpareLimit && bytes.capacity() > spareFrame.capacity()) {
+        bytes.clear();
+        spareFrame.swap(bytes);
+    }
 }
 
 void FrameDecoder::reset() {
@@ -413,17 +473,13 @@ void FieldReader::fail(const std::string& what) {
     throw WireError("field " + std::to_string(fieldIndex()) + " (offset " + std::to_string(pos_) + "): " + what);
 }
 
-std::size_t FieldReader::checkedStep(WireType t) {
-    const Span f = gate(t, Access::READ);
-    pass(f);
-    return f.value;
+void FieldReader::refuseRead(WireType t) {
+    gate(t, Access::READ);
+    // Not reached: the quick test let through every field the gate passes.
+    throw WireError("read of " + std::string(wireTypeName(t)) + " refused by its quick test alone");
 }
 
-std::string_view FieldReader::checkedText() {
-    const Span f = gate(WireType::STRING, Access::READ);
-    pass(f);
-    return {reinterpret_cast<const char*>(data_ + f.value + kStringLengthSize), f.end - f.value - kStringLengthSize};
-}
+void FieldReader::refuseText() { refuseRead(WireType::STRING); }
 
 void FieldReader::refuse(Fault fault, std::optional<WireType> expected, Access access) {
     const std::string action = access == Access::SKIP

@@ -154,6 +154,33 @@ template <class U> U getWord(const std::uint8_t* p) {
     return toBig(v);
 }
 
+// Copies n bytes, which may overlap (everything is loaded before anything is stored); a short run (a name, a
+// title, a small frame's fields) as two overlapping word copies in place of a call.
+inline void copyBytes(std::uint8_t* dst, const void* from, std::size_t n) {
+    const auto* src = static_cast<const std::uint8_t*>(from);
+    struct Pair {
+        std::uint64_t lo, hi;
+    };
+    const auto copyEnds = [&]<class W>(W) {
+        W a, b;
+        std::memcpy(&a, src, sizeof a);
+        std::memcpy(&b, src + n - sizeof b, sizeof b);
+        std::memcpy(dst, &a, sizeof a);
+        std::memcpy(dst + n - sizeof b, &b, sizeof b);
+    };
+    if (n > 32) [[unlikely]]
+        std::memmove(dst, src, n);
+    else if (n >= 16) copyEnds(Pair{});
+    else if (n >= 8) copyEnds(std::uint64_t{});
+    else if (n >= 4) copyEnds(std::uint32_t{});
+    else if (n) {
+        const std::uint8_t a = src[0], b = src[n / 2], c = src[n - 1];
+        dst[0] = a;
+        dst[n / 2] = b;
+        dst[n - 1] = c;
+    }
+}
+
 // Writes the low n bytes (1, 2, 4 or 8) of v big-endian at p.
 inline void putBE(std::uint8_t* p, std::uint64_t v, std::size_t n) {
     switch (n) {
@@ -198,9 +225,10 @@ public:
     Body& addCount(std::size_t n) {
         if (n > std::numeric_limits<std::uint16_t>::max()) [[unlikely]]
             countTooLarge(n);
-        std::uint8_t* p = grow(3);
+        std::uint8_t* p = room(3);
         p[0] = static_cast<std::uint8_t>(WireType::USHORT);
         detail::putWord(p + 1, static_cast<std::uint16_t>(n));
+        end_ = p + 3;
         return *this;
     }
 
@@ -224,18 +252,23 @@ private:
     static constexpr std::size_t kInline = 48;
     static constexpr std::size_t kFirstHeapBlock = 512;
 
+    // Each add writes its bytes first and then moves the end past them: as the byte stores may alias any
+    // member, an end stored before them would be loaded again by the next add; stored after, it stays in a
+    // register from one add to the next.
     Body& addInt(WireType type, std::int64_t v) {
         const std::size_t n = detail::fitInt(type, v);
-        std::uint8_t* p = grow(1 + n);
+        std::uint8_t* p = room(1 + n);
         p[0] = static_cast<std::uint8_t>(type);
         detail::putBE(p + 1, static_cast<std::uint64_t>(v), n);
+        end_ = p + 1 + n;
         return *this;
     }
     Body& addUInt(WireType type, std::uint64_t v) {
         if (type == WireType::ULONG) {
-            std::uint8_t* p = grow(9);
+            std::uint8_t* p = room(9);
             p[0] = static_cast<std::uint8_t>(type);
             detail::putBE(p + 1, v, 8);
+            end_ = p + 9;
             return *this;
         }
         if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) detail::notFit(type, v);
@@ -243,30 +276,35 @@ private:
     }
     Body& addFlag(WireType type, bool v) {
         if (type != WireType::BOOL) detail::wrongKind(type, "a flag");
-        std::uint8_t* p = grow(2);
+        std::uint8_t* p = room(2);
         p[0] = static_cast<std::uint8_t>(type);
         p[1] = v ? 1 : 0;
+        end_ = p + 2;
         return *this;
     }
     Body& addText(WireType type, std::string_view v) {
         if (type != WireType::STRING) [[unlikely]]
             detail::wrongKind(type, "a text");
-        std::uint8_t* p = grow(1 + detail::kTextLengthSize + v.size());
+        const std::size_t n = 1 + detail::kTextLengthSize + v.size();
+        std::uint8_t* p = room(n);
         p[0] = static_cast<std::uint8_t>(type);
         detail::putWord(p + 1, static_cast<std::uint32_t>(v.size()));
-        if (!v.empty()) std::memcpy(p + 1 + detail::kTextLengthSize, v.data(), v.size());
+        detail::copyBytes(p + 1 + detail::kTextLengthSize, v.data(), v.size());
+        end_ = p + n;
         return *this;
     }
-    // Room for n more bytes at the end.
-    std::uint8_t* grow(std::size_t n) {
+    // Where n more bytes go at the end, with room made for them; the caller writes them and then sets end_.
+    std::uint8_t* room(std::size_t n) {
         if (static_cast<std::size_t>(cap_ - end_) < n) [[unlikely]]
             reserveMore(n);
-        std::uint8_t* p = end_;
-        end_ = p + n;
-        return p;
+        return end_;
     }
     void reserveMore(std::size_t n);
     static std::uint8_t* allocate(std::size_t n);
+    // A heap block of at least size bytes (the thread's spare when it is large enough; size becomes the
+    // block's), and the return of one, which the thread keeps as its spare if it is the larger.
+    static std::uint8_t* takeBlock(std::size_t& size);
+    static void releaseBlock(std::uint8_t* block, std::size_t size);
     [[noreturn, gnu::cold]] static void countTooLarge(std::size_t n);
     bool isInline() const { return data_ == inline_; }
 
@@ -364,6 +402,12 @@ private:
     bool failed_ = false;
 };
 
+namespace detail {
+// Offers the bytes of a frame that is done with to the thread's spare frame buffer, which the next decoder
+// that needs a new buffer takes instead of allocating one; bytes that are not kept stay where they were.
+void keepSpareFrame(std::vector<std::uint8_t>& bytes);
+} // namespace detail
+
 // Whether the bytes are a well-formed list of fields: known type codes, values within the bytes, flags 0 or 1.
 bool fieldsWellFormed(const std::uint8_t* data, std::size_t size);
 namespace detail {
@@ -411,7 +455,7 @@ public:
                 return {reinterpret_cast<const char*>(data_ + p + 1 + kStringLengthSize), len};
             }
         }
-        return checkedText();
+        refuseText();
     }
     bool readBoolean() { return data_[at(WireType::BOOL)] == 1; }
     // The next field, which must be of the given type.
@@ -491,10 +535,11 @@ private:
     }
     // Steps over the field the gate passed.
     void pass(const Span& span) { pos_ = span.end; }
-    // The whole gate and the step, out of line, where a typed read's quick test did not pass (which, but for
-    // a fault, happens only at a BOOL other than 0 or 1, that is never): the value's position, or the text.
-    [[gnu::noinline, gnu::cold]] std::size_t checkedStep(WireType t);
-    [[gnu::noinline, gnu::cold]] std::string_view checkedText();
+    // The whole gate, out of line, where a typed read's quick test did not pass. The quick tests are exact (a
+    // field passes one exactly when it passes the gate), so this only fails the read, naming the fault; as it
+    // never returns, the reads' hot paths keep the position in a register.
+    [[noreturn, gnu::noinline, gnu::cold]] void refuseRead(WireType t);
+    [[noreturn, gnu::noinline, gnu::cold]] void refuseText();
     Value readField(std::optional<WireType> expected);
     // Position of the value of the next field, which must be of the fixed-size type t; steps over it.
     [[gnu::always_inline]] std::size_t at(WireType t) {
@@ -505,7 +550,7 @@ private:
             pos_ = p + 1 + n;
             return p + 1;
         }
-        return checkedStep(t);
+        refuseRead(t);
     }
     // The value of the next field, of the fixed-size type t, as its unsigned bits.
     template <class U> U word(WireType t) { return detail::getWord<U>(data_ + at(t)); }
