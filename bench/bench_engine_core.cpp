@@ -1,7 +1,7 @@
 // Engine core costs: touch dispatch over 1,000 and 10,000 listeners (against direct callbacks and a naive
-// hit-test loop) and a frame tick with 10,000 and 100,000 running actions (moves, stepped as data, and
-// rotations, stepped through their virtual functions), each printed as a ratio of medians measured in the
-// same run.
+// hit-test loop) and a frame tick with 10,000 and 100,000 running actions (moves, rotations, scales and fades,
+// stepped as data, and eased rotations, stepped through their virtual functions), each printed as a ratio of
+// medians measured in the same run.
 #include "CountingAllocator.h"
 
 #include "engine/Engine.h"
@@ -221,16 +221,36 @@ void BM_BaselineMoveNodes(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineMoveNodes)->Arg(kActions)->Arg(10 * kActions);
 
-// The same frame with actions the manager steps through their virtual functions (a repeating rotation).
+// The same frame with repeating rotations, scales or fades (stepped as data too; range(1) picks the kind).
 void BM_FrameTickGeneralActions(benchmark::State& state) {
     const int actions = int(state.range(0));
-    sceneOfActions(actions, [] { return RepeatForever(RotateBy(1.f, 90.f)); });
+    const auto kind = state.range(1);
+    sceneOfActions(actions, [kind]() -> ActionPtr {
+        if (kind == 1) return RepeatForever(ScaleBy(1.f, 1.01f, 0.99f));
+        if (kind == 2) return RepeatForever(FadeTo(1.f, 40));
+        return RepeatForever(RotateBy(1.f, 90.f));
+    });
     auto d = Director::getInstance();
     for (auto _ : state) d->stepFrame();
     state.SetItemsProcessed(state.iterations() * actions);
     freshDirector();
 }
-BENCHMARK(BM_FrameTickGeneralActions)->Arg(kActions)->Arg(10 * kActions);
+BENCHMARK(BM_FrameTickGeneralActions)
+    ->Args({kActions, 0})
+    ->Args({10 * kActions, 0})
+    ->Args({kActions, 1})
+    ->Args({kActions, 2});
+
+// The same frame with actions the manager steps through their virtual functions (an eased rotation).
+void BM_FrameTickVirtualActions(benchmark::State& state) {
+    const int actions = int(state.range(0));
+    sceneOfActions(actions, [] { return RepeatForever(EaseInOut(RotateBy(1.f, 90.f), 2.f)); });
+    auto d = Director::getInstance();
+    for (auto _ : state) d->stepFrame();
+    state.SetItemsProcessed(state.iterations() * actions);
+    freshDirector();
+}
+BENCHMARK(BM_FrameTickVirtualActions)->Arg(kActions)->Arg(10 * kActions);
 
 // Baseline: the same number of positions moved by a linear step in a plain loop.
 void BM_Baseline10000Floats(benchmark::State& state) {
@@ -281,10 +301,20 @@ int main(int argc, char** argv) {
           "BM_BaselineMoveNodes/10000", 1);
     ratio("ratio bare loop moving nodes, ns per node at 100,000 / at 10,000", "BM_BaselineMoveNodes/100000", 100000,
           "BM_BaselineMoveNodes/10000", 10000);
-    if (auto t = reporter.time("BM_FrameTickGeneralActions/10000"))
-        std::printf("frame tick ns per general action (a rotation) at 10,000: %.1f\n", *t / kActions);
-    ratio("ratio frame tick ns per general action at 100,000 / at 10,000", "BM_FrameTickGeneralActions/100000", 100000,
-          "BM_FrameTickGeneralActions/10000", 10000);
+    const char* kinds[] = {"rotation", "scale", "fade"};
+    for (int k = 0; k < 3; ++k)
+        if (auto t = reporter.time("BM_FrameTickGeneralActions/10000/" + std::to_string(k)))
+            std::printf("frame tick ns per %s (stepped as data) at 10,000: %.1f\n", kinds[k], *t / kActions);
+    ratio("ratio frame tick ns per rotation at 100,000 / at 10,000", "BM_FrameTickGeneralActions/100000/0", 100000,
+          "BM_FrameTickGeneralActions/10000/0", 10000);
+    ratio("ratio frame tick (10,000 rotations) / (10,000 moves)", "BM_FrameTickGeneralActions/10000/0", 1,
+          "BM_FrameTickActions/10000", 1);
+    if (auto t = reporter.time("BM_FrameTickVirtualActions/10000"))
+        std::printf("frame tick ns per action stepped through its virtual functions (an eased rotation) at "
+                    "10,000: %.1f\n",
+                    *t / kActions);
+    ratio("ratio frame tick ns per eased rotation at 100,000 / at 10,000", "BM_FrameTickVirtualActions/100000", 100000,
+          "BM_FrameTickVirtualActions/10000", 10000);
     ratio("ratio frame tick (10,000 actions) / loop over 10,000 floats", "BM_FrameTickActions/10000", 1,
           "BM_Baseline10000Floats", 1);
     benchmark::Shutdown();

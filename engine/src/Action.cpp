@@ -1,5 +1,6 @@
 // Action base classes and the action manager. The manager marks removals made during a frame and compacts
-// afterwards, so an action callback may stop any action, its own included. Plain moves it steps as data.
+// afterwards, so an action callback may stop any action, its own included. Plain moves, rotations, scales
+// and fades it steps as data.
 #include "engine/Action.h"
 
 #include "ActionData.h"
@@ -58,7 +59,7 @@ struct ActionManager::Impl {
     struct Slot {
         ActionPtr action;
         bool removed = false;
-        uint32_t run = kNoRun; // its place in `runs`, while that list holds it
+        uint32_t run = kNoRun; // its place in the walk list, while that list holds it
     };
     struct Target {
         Node* node = nullptr;
@@ -80,40 +81,48 @@ struct ActionManager::Impl {
     bool dirty = false;
 
     // The frame's walk: one entry an action in step order (targets in order of arrival, each one's actions
-    // in order), so that a step reads its entry and the action alone. Kept while the actions only grow at
-    // the end; removals and pauses since it was made are marked in it. A plain move keeps its state in its
-    // entry (`move`, in place of its target and slot, which a move needs only when it ends), so that its
-    // step reads the entry and writes the node alone.
-    struct General {
+    // in order), kept while the actions only grow at the end; removals and pauses since it was made are
+    // marked in it. An entry is two parts in lists of their own: what every step reads (`Hot`, 32 bytes: the
+    // node, with the entry's kind and marks in the low bits its alignment leaves free, and the state of an
+    // action stepped as data), and what only a virtual step or an action's end reads (`Cold`). So a plain
+    // move, rotation, scale or fade steps reading half a line of the list and writing its node alone.
+    static constexpr uintptr_t kKindBits = 7, kRemoved = 8, kPaused = 16, kGrew = 32;
+    static_assert(alignof(Node) >= 64);
+    struct Hot {
+        // Node address | kind (NONE: stepped through its virtual functions) | marks. `kGrew` is set on a
+        // target's first entry when actions were added to it during the walk before its turn: those step
+        // in this frame too, so its turn then runs over its slots as they stand.
+        uintptr_t word;
+        detail::Data data;
+    };
+    static_assert(sizeof(Hot) == 32);
+    struct Cold {
+        Action* action;
         Target* target;
         uint32_t slot;
-    };
-    struct Run {
-        Action* action;
-        Node* node; // the target's
-        bool removed;
-        bool paused;
         // The target is not owned by a shared pointer, or the action may end it: the step holds the node.
         bool hold;
-        // Set on a target's first entry when actions were added to it during the walk before its turn:
-        // those step in this frame too, so its turn then runs over its slots as they stand.
-        bool grew;
-        detail::MoveHead head;
-        union {
-            General general;       // head.kind NONE
-            detail::MoveData move; // else
-        };
+        // A data entry's action is a RepeatForever around the plain action whose state it keeps.
+        bool forever;
+        // Taken over as data after its next virtual step, if it is a plain action then.
+        bool mayAdopt;
     };
-    static_assert(sizeof(Run) == 48);
     // Entries stay after the list went stale, until it is made again: a slot's `run` still finds the
-    // state of its move there.
-    std::vector<Run> runs;
-    // `runs` misses an action or holds one that moved: made again before the next walk.
+    // state of its action there.
+    std::vector<Hot> hot;
+    std::vector<Cold> cold;
+    // The list misses an action or holds one that moved: made again before the next walk.
     bool runsStale = false;
     ActionManager* self = nullptr;
-    // Whether a walk over `runs` is under way, and where.
+    // Whether a walk over the list is under way, and where.
     bool walking = false;
     size_t walkAt = 0;
+
+    static constexpr size_t kNone = SIZE_MAX;
+    static Node* nodeOf(uintptr_t w) { return reinterpret_cast<Node*>(w & ~uintptr_t(63)); }
+    static detail::ActionData::Kind kindOf(uintptr_t w) { return detail::ActionData::Kind(w & kKindBits); }
+    // Stepped as data, with no removal, pause or growth marked.
+    static bool readyData(uintptr_t w) { return (w & 63) - 1 < kKindBits; }
 
     Target* find(const Node* n) const {
         auto it = index.find(n);
@@ -121,90 +130,107 @@ struct ActionManager::Impl {
     }
 
     ~Impl() {
-        // Actions may outlive the manager: each move gets its state back.
-        for (Run& r : runs)
-            if (r.head.kind) detail::ActionData::writeBack(r.action, r.head, r.move);
+        // Actions may outlive the manager: each one stepped as data gets its state back.
+        for (size_t i = 0; i < hot.size(); ++i)
+            if (kindOf(hot[i].word)) writeBack(i);
     }
 
-    // After slots moved: no place in `runs` can be trusted for the walk until it is made again.
+    void writeBack(size_t i) const {
+        detail::ActionData::writeBack(cold[i].action, kindOf(hot[i].word), cold[i].forever, hot[i].data);
+    }
+
+    // After slots moved: no place in the list can be trusted for the walk until it is made again.
     void dropRuns() { runsStale = true; }
 
-    // The entry of slot s in `runs`, when it holds a move's state.
-    Run* moveOf(const Slot& s) {
-        if (s.run >= runs.size()) return nullptr;
-        Run& r = runs[s.run];
-        return r.head.kind && r.action == s.action.get() ? &r : nullptr;
+    // The entry of slot s, when it holds its action's state as data.
+    size_t dataOf(const Slot& s) const {
+        if (s.run >= hot.size()) return kNone;
+        return kindOf(hot[s.run].word) && cold[s.run].action == s.action.get() ? s.run : kNone;
     }
 
-    // Slot j's entry; `from`, when given, holds its move's state so far.
-    static Run entryOf(ActionManager* self, Target* t, uint32_t j, const Run* from) {
-        Slot& s = t->slots[j];
-        Run r{s.action.get(), t->node, false, t->paused, !t->owned || s.action->mayEndTarget(), false, {}, {}};
-        if (from) {
-            r.head = from->head;
-            r.move = from->move;
-        } else if (!t->owned || !detail::ActionData::adopt(r.action, t->node, self, r.head, r.move)) {
-            r.general = {t, j};
+    // Slot j's entry, in h and c; `from`, when given, is the entry in this list holding its data so far.
+    void entryOf(Target* t, uint32_t j, size_t from, Hot& h, Cold& c) {
+        Action* a = t->slots[j].action.get();
+        h.word = reinterpret_cast<uintptr_t>(t->node) | (t->paused ? kPaused : 0);
+        c = {a, t, j, !t->owned || a->mayEndTarget(), false, false};
+        if (from != kNone) {
+            h.word |= kindOf(hot[from].word);
+            h.data = hot[from].data;
+            c.forever = cold[from].forever;
+        } else if (!c.hold) {
+            const auto kind = detail::ActionData::adopt(a, t->node, self, c.forever, h.data);
+            h.word |= kind;
+            c.mayAdopt = !kind;
         }
-        return r;
     }
 
-    // The target and slot of entry i (a move's entry does not keep them).
-    bool locate(size_t i, Target*& t, uint32_t& j) {
-        t = find(runs[i].node);
-        if (t)
-            for (j = 0; j < t->slots.size(); ++j)
-                if (t->slots[j].run == i) return true;
-        return false;
+    // The slot of entry i (its target's slot whose `run` is i), or its own note of it.
+    uint32_t slotOf(size_t i) const {
+        const Target* t = cold[i].target;
+        for (uint32_t j = 0; j < t->slots.size(); ++j)
+            if (t->slots[j].run == i) return j;
+        return cold[i].slot;
     }
 
     void addRun(Target* t, uint32_t j) {
-        t->slots[j].run = uint32_t(runs.size());
-        runs.push_back(entryOf(self, t, j, nullptr));
+        t->slots[j].run = uint32_t(hot.size());
+        hot.push_back({});
+        cold.push_back({});
+        entryOf(t, j, kNone, hot.back(), cold.back());
     }
 
     void makeRuns() {
-        std::vector<Run> made;
-        made.reserve(total);
+        std::vector<Hot> madeHot(total);
+        std::vector<Cold> madeCold(total);
+        uint32_t k = 0;
         for (auto& owned : targets) {
             Target* t = owned.get();
             if (t->dead) continue;
             for (uint32_t j = 0; j < t->slots.size(); ++j) {
                 Slot& s = t->slots[j];
                 if (s.removed) continue;
-                made.push_back(entryOf(self, t, j, moveOf(s)));
-                s.run = uint32_t(made.size() - 1);
+                entryOf(t, j, dataOf(s), madeHot[k], madeCold[k]);
+                s.run = k++;
             }
         }
-        runs.swap(made);
+        madeHot.resize(k);
+        madeCold.resize(k);
+        hot.swap(madeHot);
+        cold.swap(madeCold);
         runsStale = false;
     }
 
-    // The action (slot j of t) steps through its virtual functions from now on, with its state as the entry
-    // left it.
-    static void release(Run& r, Target* t, uint32_t j) {
-        if (!r.head.kind) return;
-        detail::ActionData::writeBack(r.action, r.head, r.move);
-        r.head.kind = detail::ActionData::NONE;
-        r.general = {t, j};
+    // The action of entry i (slot j of t) steps through its virtual functions from now on, with its state
+    // as the entry left it.
+    void release(size_t i, Target* t, uint32_t j) {
+        if (!kindOf(hot[i].word)) return;
+        writeBack(i);
+        hot[i].word &= ~kKindBits;
+        cold[i].target = t;
+        cold[i].slot = j;
+        cold[i].mayAdopt = false;
     }
 
-    // A slot added last to the last target steps last: it joins `runs` at the end, else the list is made again.
+    // A slot added last to the last target steps last: it joins the list at the end, else the list is made
+    // again.
     void added(Target* t) {
         if (walking)
             for (const Slot& s : t->slots)
-                if (s.run < runs.size()) {
-                    if (s.run > walkAt) runs[s.run].grew = true;
+                if (s.run < hot.size()) {
+                    if (s.run > walkAt) hot[s.run].word |= kGrew;
                     break;
                 }
         const auto j = uint32_t(t->slots.size() - 1);
-        if (!runsStale && t == targets.back().get() && runs.size() < kNoRun) addRun(t, j);
+        if (!runsStale && t == targets.back().get() && hot.size() < kNoRun) addRun(t, j);
         else runsStale = true;
     }
 
     void markPaused(Target* t) {
         for (const Slot& s : t->slots)
-            if (s.run < runs.size()) runs[s.run].paused = t->paused;
+            if (s.run < hot.size()) {
+                uintptr_t& w = hot[s.run].word;
+                w = t->paused ? w | kPaused : w & ~kPaused;
+            }
     }
 
     void killIfEmpty(Target* t) {
@@ -219,8 +245,8 @@ struct ActionManager::Impl {
         Slot& s = t->slots[i];
         if (s.removed) return;
         s.removed = true;
-        if (Run* r = moveOf(s)) release(*r, t, uint32_t(i));
-        if (s.run < runs.size()) runs[s.run].removed = true;
+        if (size_t r = dataOf(s); r != kNone) release(r, t, uint32_t(i));
+        if (s.run < hot.size()) hot[s.run].word |= kRemoved;
         --t->live;
         --total;
         ActionPtr keep = s.action;
@@ -252,27 +278,30 @@ struct ActionManager::Impl {
         dropRuns();
     }
 
-    // Whether the entry is a move to step now: no removal, pause, hold or growth marked.
-    static bool readyMove(const Run& r) {
-        uint32_t marks;
-        static_assert(offsetof(Run, grew) == offsetof(Run, removed) + 3);
-        std::memcpy(&marks, &r.removed, sizeof marks);
-        return r.head.kind && marks == 0;
+    // One step of the action entry i keeps as data; true when it is over (a repeat's round that ended
+    // starts the next one instead).
+    bool tickData(size_t i, float dt) {
+        const uintptr_t w = hot[i].word;
+        Node* node = nodeOf(w);
+        const auto kind = kindOf(w);
+        // A copy: a node's setter may be overridden to run code that adds actions, and the list then moves.
+        detail::Data d = hot[i].data;
+        const bool reached = detail::ActionData::step(node, kind, d, dt);
+        const bool forever = cold[i].forever;
+        if (reached && forever) detail::ActionData::nextRound(node, kind, d, cold[i].action);
+        if (kindOf(hot[i].word) == kind) hot[i].data = d;
+        return reached && !forever;
     }
 
-    // One step of a move kept as data (it runs no outside code); true when it is over.
-    static bool tickMove(Run& r, float dt) {
-        const bool reached = detail::ActionData::step(r.node, r.head, r.move, dt);
-        if (r.head.kind == detail::ActionData::MOVE) return reached;
-        if (reached) detail::ActionData::nextRound(r.node, r.head, r.move, r.action);
-        return false;
-    }
+    // Removes the action of entry i, which is over.
+    void endedData(size_t i) { removeSlot(cold[i].target, slotOf(i), true); }
 
-    // Removes the move of entry i, which is over.
-    void endedMove(size_t i) {
-        Target* t;
-        uint32_t j;
-        if (locate(i, t, j)) removeSlot(t, j, true);
+    // Entry i, stepped through its virtual functions once, is taken over as data if it is a plain action.
+    void adoptAfterStep(size_t i) {
+        Cold& c = cold[i];
+        c.mayAdopt = false;
+        if (hot[i].word & (kRemoved | kKindBits)) return;
+        hot[i].word |= detail::ActionData::adopt(c.action, nodeOf(hot[i].word), self, c.forever, hot[i].data);
     }
 
     // One action's step; true when it is over (done, or failed: reported once and dropped).
@@ -288,12 +317,11 @@ struct ActionManager::Impl {
         __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
     }
 
-    // How many entries ahead a move's node is asked for.
-    static constexpr size_t kMoveAhead = 12;
+    // How many entries ahead a data entry's node is asked for.
+    static constexpr size_t kDataAhead = 12;
 
     void walkRuns(float dt);
-    size_t walkMoves(size_t i, size_t n, float dt);
-    static bool endMove(Run& r);
+    size_t walkData(size_t i, size_t n, float dt);
     void turnOf(Target* t, float dt);
     void walkTargets(float dt);
 };
@@ -393,49 +421,49 @@ void ActionManager::resumeTarget(Node* target) {
     }
 }
 
-// Walks `runs`: while nothing was removed or paused, an action's step reads its entry and the action alone.
+// Walks the list: while nothing was removed or paused, a step reads its entry and the action alone.
 void ActionManager::Impl::walkRuns(float dt) {
     // Targets added during this frame join the end of the list and start stepping on the next one.
-    const size_t n = runs.size();
+    const size_t n = hot.size();
     walking = true;
     // A node that is alive only while a step may end it is held from that step to the end of its turn.
     NodePtr hold;
     const Target* holding = nullptr;
     for (size_t i = 0; i < n; ++i) {
-        if (holding && runs[i].node != holding->node) {
+        if (holding && nodeOf(hot[i].word) != holding->node) {
             hold.reset();
             holding = nullptr;
         }
-        if (!holding && readyMove(runs[i])) {
-            i = walkMoves(i, n, dt);
+        if (!holding && readyData(hot[i].word)) {
+            i = walkData(i, n, dt);
             continue;
         }
         walkAt = i;
         // The actions and their nodes lie apart in memory: ask for them a few places ahead while this one
         // steps, first the action, then (once it has come) what its step reaches through it.
-        if (i + 8 < n && !runs[i + 8].head.kind) fetchAhead(runs[i + 8].action);
-        if (i + 4 < n && !runs[i + 4].head.kind) {
-            const Action* next = runs[i + 4].action;
+        if (i + 8 < n && !kindOf(hot[i + 8].word)) fetchAhead(cold[i + 8].action);
+        if (i + 4 < n && !kindOf(hot[i + 4].word)) {
+            const Action* next = cold[i + 4].action;
             __builtin_prefetch(next->getTarget());
             if (const Action* part = next->getPart()) fetchAhead(part);
         }
-        Run& r = runs[i];
-        if (r.grew) [[unlikely]] {
-            r.grew = false;
-            const Node* node = r.node;
-            if (Target* t = r.head.kind ? find(node) : r.general.target) turnOf(t, dt);
-            while (i + 1 < n && runs[i + 1].node == node) ++i;
+        const uintptr_t w = hot[i].word;
+        if (w & kGrew) [[unlikely]] {
+            hot[i].word &= ~kGrew;
+            const Node* node = nodeOf(w);
+            turnOf(cold[i].target, dt);
+            while (i + 1 < n && nodeOf(hot[i + 1].word) == node) ++i;
             continue;
         }
-        if (r.removed || r.paused) continue;
-        if (r.head.kind) {
-            if (tickMove(r, dt)) endedMove(i);
+        if (w & (kRemoved | kPaused)) continue;
+        if (kindOf(w)) {
+            if (tickData(i, dt)) endedData(i);
             continue;
         }
-        Target* t = r.general.target;
-        Action* a = r.action;
-        const uint32_t slot = r.general.slot;
-        if (r.hold) [[unlikely]] {
+        // A copy: the list may grow during the step.
+        const Cold c = cold[i];
+        Target* t = c.target;
+        if (c.hold) [[unlikely]] {
             holding = t;
             if (!t->owned && !hold) {
                 hold = t->weak.lock();
@@ -444,47 +472,57 @@ void ActionManager::Impl::walkRuns(float dt) {
                     continue;
                 }
             }
-            if (!hold && a->mayEndTarget()) hold = t->weak.lock();
+            if (!hold && c.action->mayEndTarget()) hold = t->weak.lock();
         }
-        const bool over = tick(a, dt);
-        // The list may have grown meanwhile: read the entry again.
-        if (over && !runs[i].removed) removeSlot(t, slot, true);
+        const bool over = tick(c.action, dt);
+        if (over) {
+            if (!(hot[i].word & kRemoved)) removeSlot(t, c.slot, true);
+        } else if (c.mayAdopt) {
+            adoptAfterStep(i);
+        }
     }
     walking = false;
 }
 
-// Steps the moves ready from entry i on, in a loop of their own (they run no outside code); returns the last
-// one stepped.
-size_t ActionManager::Impl::walkMoves(size_t i, size_t n, float dt) {
-    Run* rs = runs.data();
-    for (; i < n && readyMove(rs[i]); ++i) {
-        // Moves' nodes lie apart in memory: ask for the one a few entries ahead (a null node for others).
-        __builtin_prefetch(rs[std::min(i + kMoveAhead, n - 1)].node, 1);
-        Run& r = rs[i];
-        detail::MoveData& m = r.move;
-        // Within the duration: ActionData::step's case of a fraction below 1 (the fraction cannot exceed 1
-        // there, nor be NaN).
-        r.head.firstTick = false;
-        const float elapsed = m.elapsed + dt;
-        m.elapsed = elapsed;
-        if (elapsed + ActionInterval::kEpsilon < m.duration && m.duration > 0.f) [[likely]] {
-            const float t = elapsed / m.duration;
-            r.node->setPosition(m.start + m.delta * (t < 0.f ? 0.f : t));
-        } else if (endMove(r)) {
-            endedMove(i);
+// Steps the entries ready as data from entry i on, in a loop of their own (they run no outside code); returns
+// the last one stepped.
+size_t ActionManager::Impl::walkData(size_t i, size_t n, float dt) {
+    using detail::ActionData;
+    Hot* hs = hot.data();
+    for (; i < n; ++i) {
+        const uintptr_t w = hs[i].word;
+        const uintptr_t tag = w & 63;
+        if (tag - 1 >= kKindBits) break;
+        // The nodes lie apart in memory: ask for the one a few entries ahead (its word's marks lie within
+        // the node's first line).
+        __builtin_prefetch(reinterpret_cast<const void*>(hs[std::min(i + kDataAhead, n - 1)].word), 1);
+        Node* node = reinterpret_cast<Node*>(w - tag);
+        detail::Data& d = hs[i].data;
+        const float elapsed = d.elapsed + dt;
+        // Within the duration (which is above 0 for every action stepped as data): ActionData::step's case
+        // of a fraction below 1 (it cannot reach 1 there, nor be NaN), which each kind's update shows
+        // without its end case.
+        const bool within = elapsed + ActionInterval::kEpsilon < d.duration;
+        if (tag == ActionData::MOVE && within) [[likely]] {
+            d.elapsed = elapsed;
+            const float q = elapsed / d.duration;
+            node->setPosition(d.move.start + d.move.delta * (q < 0.f ? 0.f : q));
+            continue;
         }
+        if (within) {
+            d.elapsed = elapsed;
+            const float q = elapsed / d.duration;
+            const float t = q < 0.f ? 0.f : q;
+            if (tag == ActionData::ROTATE) node->setRotation(d.rotate.start + d.rotate.delta * t);
+            else if (tag == ActionData::SCALE) detail::apply(node, d.scale, t);
+            else detail::apply(node, d.fade, t);
+        } else if (tickData(i, dt)) {
+            endedData(i);
+        }
+        // An overridden setter may have run code that moved the list.
+        hs = hot.data();
     }
     return i - 1;
-}
-
-// A move's step that reached its duration (the clock already moved on): as ActionData::step from there.
-bool ActionManager::Impl::endMove(Run& r) {
-    detail::MoveData& m = r.move;
-    r.node->setPosition(m.start + m.delta * ActionInterval::fractionAt(m.elapsed, m.duration));
-    const bool reached = m.elapsed + ActionInterval::kEpsilon >= m.duration;
-    if (r.head.kind == detail::ActionData::MOVE) return reached;
-    if (reached) detail::ActionData::nextRound(r.node, r.head, r.move, r.action);
-    return false;
 }
 
 // One target's turn over its slots as they stand (those added during the turn wait for the next frame).
@@ -501,8 +539,8 @@ void ActionManager::Impl::turnOf(Target* t, float dt) {
     const size_t m = t->slots.size();
     for (size_t j = 0; j < m; ++j) {
         if (t->slots[j].removed) continue;
-        if (Run* r = moveOf(t->slots[j])) {
-            if (tickMove(*r, dt)) removeSlot(t, uint32_t(j), true);
+        if (size_t r = dataOf(t->slots[j]); r != kNone) {
+            if (tickData(r, dt)) removeSlot(t, j, true);
             continue;
         }
         Action* a = t->slots[j].action.get();
@@ -537,22 +575,20 @@ size_t ActionManager::totalActions() const { return impl_->total; }
 
 void ActionManager::takeBack(const Action* action) {
     Impl& im = *impl_;
-    // A move's state sits in the entry of the slot that holds it, or holds the repeat around it.
+    // The state sits in the entry of the slot that holds the action, or holds the repeat around it.
     if (Impl::Target* t = im.find(action->getTarget()))
         for (uint32_t j = 0; j < t->slots.size(); ++j) {
             const auto& s = t->slots[j];
             if (s.action.get() == action || s.action->getPart() == action)
-                if (Impl::Run* r = im.moveOf(s)) {
-                    Impl::release(*r, t, j);
+                if (size_t r = im.dataOf(s); r != Impl::kNone) {
+                    im.release(r, t, j);
                     return;
                 }
         }
-    for (size_t i = 0; i < im.runs.size(); ++i) {
-        Impl::Run& r = im.runs[i];
-        Impl::Target* t;
-        uint32_t j;
-        if (r.head.kind && (r.action == action || r.action->getPart() == action) && im.locate(i, t, j))
-            Impl::release(r, t, j);
+    for (size_t i = 0; i < im.hot.size(); ++i) {
+        const Action* a = im.cold[i].action;
+        if (Impl::kindOf(im.hot[i].word) && (a == action || a->getPart() == action))
+            im.release(i, im.cold[i].target, im.slotOf(i));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 #include <typeinfo>
 
 namespace engine {
@@ -33,14 +34,15 @@ public:
     MoveToAction(float d, Vec2 to, bool relative) : to_(to), relative_(relative) { initWithDuration(d); }
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
-        start_ = target->getPosition();
-        delta_ = relative_ ? to_ : to_ - start_;
+        s_ = begin(target);
+    }
+    detail::MoveState begin(const Node* target) const {
+        const Vec2 start = target->getPosition();
+        return {start, relative_ ? to_ : to_ - start};
     }
     void update(float t) override {
         takeBack();
-        if (!target_) return;
-        // Exact at the end; easings may pass t beyond 1 to overshoot.
-        target_->setPosition(t == 1.f ? start_ + delta_ : start_ + delta_ * t);
+        if (target_) detail::apply(target_, s_, t);
     }
     std::shared_ptr<Action> clone() const override { return std::make_shared<MoveToAction>(duration_, to_, relative_); }
     FiniteActionPtr reverse() const override {
@@ -49,7 +51,8 @@ public:
 
 private:
     friend struct detail::ActionData;
-    Vec2 to_, start_, delta_;
+    Vec2 to_;
+    detail::MoveState s_{};
     bool relative_;
 };
 
@@ -60,21 +63,15 @@ public:
     }
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
-        startX_ = target->getScaleX();
-        startY_ = target->getScaleY();
-        endX_ = relative_ ? startX_ * sx_ : sx_;
-        endY_ = relative_ ? startY_ * sy_ : sy_;
+        s_ = begin(target);
+    }
+    detail::ScaleState begin(const Node* target) const {
+        const float x = target->getScaleX(), y = target->getScaleY();
+        return {x, y, relative_ ? x * sx_ : sx_, relative_ ? y * sy_ : sy_};
     }
     void update(float t) override {
-        if (!target_) return;
-        float x = t == 1.f ? endX_ : startX_ + (endX_ - startX_) * t;
-        float y = t == 1.f ? endY_ : startY_ + (endY_ - startY_) * t;
-        if (x == y) {
-            target_->setScale(x);
-        } else {
-            target_->setScaleX(x);
-            target_->setScaleY(y);
-        }
+        takeBack();
+        if (target_) detail::apply(target_, s_, t);
     }
     std::shared_ptr<Action> clone() const override {
         return std::make_shared<ScaleToAction>(duration_, sx_, sy_, relative_);
@@ -85,7 +82,9 @@ public:
     }
 
 private:
-    float sx_, sy_, startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
+    friend struct detail::ActionData;
+    float sx_, sy_;
+    detail::ScaleState s_{1, 1, 1, 1};
     bool relative_;
 };
 
@@ -96,22 +95,23 @@ public:
     }
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
-        start_ = target->getRotation();
-        if (relative_) {
-            delta_ = degrees_;
-        } else {
+        s_ = begin(target);
+    }
+    detail::RotateState begin(const Node* target) const {
+        float start = target->getRotation(), delta = degrees_;
+        if (!relative_) {
             // The shorter way round.
-            start_ = std::fmod(start_, 360.f);
-            delta_ = degrees_ - start_;
-            delta_ = std::fmod(delta_, 360.f);
-            if (delta_ > 180.f) delta_ -= 360.f;
-            if (delta_ < -180.f) delta_ += 360.f;
+            start = std::fmod(start, 360.f);
+            delta = degrees_ - start;
+            delta = std::fmod(delta, 360.f);
+            if (delta > 180.f) delta -= 360.f;
+            if (delta < -180.f) delta += 360.f;
         }
+        return {start, delta, relative_ ? start + delta : degrees_};
     }
     void update(float t) override {
-        if (!target_) return;
-        if (t == 1.f) target_->setRotation(relative_ ? start_ + delta_ : degrees_);
-        else target_->setRotation(start_ + delta_ * t);
+        takeBack();
+        if (target_) detail::apply(target_, s_, t);
     }
     std::shared_ptr<Action> clone() const override {
         return std::make_shared<RotateToAction>(duration_, degrees_, relative_);
@@ -121,7 +121,9 @@ public:
     }
 
 private:
-    float degrees_, start_ = 0, delta_ = 0;
+    friend struct detail::ActionData;
+    float degrees_;
+    detail::RotateState s_{};
     bool relative_;
 };
 
@@ -132,12 +134,12 @@ public:
     FadeToAction(float d, uint8_t to, FadeKind kind) : to_(to), kind_(kind) { initWithDuration(d); }
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
-        from_ = target->getOpacity();
+        s_ = begin(target);
     }
+    detail::FadeState begin(const Node* target) const { return {float(target->getOpacity()), float(to_)}; }
     void update(float t) override {
-        if (!target_) return;
-        float v = t == 1.f ? to_ : from_ + (static_cast<float>(to_) - from_) * t;
-        target_->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 255.f))));
+        takeBack();
+        if (target_) detail::apply(target_, s_, t);
     }
     std::shared_ptr<Action> clone() const override { return std::make_shared<FadeToAction>(duration_, to_, kind_); }
     FiniteActionPtr reverse() const override {
@@ -147,8 +149,9 @@ public:
     }
 
 private:
+    friend struct detail::ActionData;
     uint8_t to_;
-    float from_ = 255;
+    detail::FadeState s_{255, 255};
     FadeKind kind_;
 };
 
@@ -524,50 +527,69 @@ FiniteActionPtr makeEase(FiniteActionPtr inner, EaseKind kind, float param) {
 } // namespace
 
 namespace detail {
+namespace {
 
-bool ActionData::adopt(Action* a, Node* node, ActionManager* by, MoveHead& h, MoveData& d) {
-    if (a->steppedBy_) return false;
-    Kind kind = MOVE;
-    MoveToAction* m = nullptr;
-    // Both classes are final: the exact type tells them.
-    if (typeid(*a) == typeid(MoveToAction)) {
-        m = static_cast<MoveToAction*>(a);
-    } else if (typeid(*a) == typeid(RepeatForeverAction)) {
-        auto* forever = static_cast<RepeatForeverAction*>(a);
-        Action* inner = forever->inner_.get();
-        if (forever->target_ != node || typeid(*inner) != typeid(MoveToAction)) return false;
-        m = static_cast<MoveToAction*>(inner);
-        if (m->steppedBy_) return false;
-        kind = MOVE_FOREVER;
-    } else {
-        return false;
+// Calls f with `a` as the plain action class it is (all are final, so the exact type tells them), with its
+// kind; NONE (and no call) for any other.
+template <class F> ActionData::Kind asPlain(Action* a, F&& f) {
+    const std::type_info& type = typeid(*a);
+    if (type == typeid(MoveToAction)) return f(static_cast<MoveToAction*>(a), ActionData::MOVE);
+    if (type == typeid(RotateToAction)) return f(static_cast<RotateToAction*>(a), ActionData::ROTATE);
+    if (type == typeid(ScaleToAction)) return f(static_cast<ScaleToAction*>(a), ActionData::SCALE);
+    if (type == typeid(FadeToAction)) return f(static_cast<FadeToAction*>(a), ActionData::FADE);
+    return ActionData::NONE;
+}
+
+// The member of a Data (const or not) that holds state S.
+template <class S, class D> auto& stateIn(D& d) {
+    if constexpr (std::is_same_v<S, MoveState>) return d.move;
+    else if constexpr (std::is_same_v<S, RotateState>) return d.rotate;
+    else if constexpr (std::is_same_v<S, ScaleState>) return d.scale;
+    else return d.fade;
+}
+
+} // namespace
+
+ActionData::Kind ActionData::adopt(Action* a, Node* node, ActionManager* by, bool& forever, Data& d) {
+    if (a->steppedBy_) return NONE;
+    Action* inner = a;
+    forever = typeid(*a) == typeid(RepeatForeverAction);
+    if (forever) {
+        if (a->target_ != node) return NONE;
+        inner = static_cast<RepeatForeverAction*>(a)->inner_.get();
     }
-    if (m->target_ != node) return false;
-    d.start = m->start_;
-    d.delta = m->delta_;
-    d.elapsed = m->elapsed_;
-    d.duration = m->duration_;
-    h.kind = kind;
-    h.firstTick = m->firstTick_;
-    h.relative = m->relative_;
-    a->steppedBy_ = by;
-    m->steppedBy_ = by;
-    return true;
+    return asPlain(inner, [&](auto* p, Kind kind) {
+        // A fresh one (whose first step is still to come) or one lasting no time keeps its virtual steps.
+        if (p->steppedBy_ || p->target_ != node || p->firstTick_ || !(p->duration_ > 0.f)) return NONE;
+        stateIn<std::decay_t<decltype(p->s_)>>(d) = p->s_;
+        d.elapsed = p->elapsed_;
+        d.duration = p->duration_;
+        a->steppedBy_ = by;
+        p->steppedBy_ = by;
+        return kind;
+    });
 }
 
-void ActionData::writeBack(Action* a, const MoveHead& h, const MoveData& d) {
-    auto* m = h.kind == MOVE ? static_cast<MoveToAction*>(a)
-                             : static_cast<MoveToAction*>(static_cast<RepeatForeverAction*>(a)->inner_.get());
-    m->start_ = d.start;
-    m->delta_ = d.delta;
-    m->elapsed_ = d.elapsed;
-    m->firstTick_ = h.firstTick;
-    a->steppedBy_ = nullptr;
-    m->steppedBy_ = nullptr;
+void ActionData::writeBack(Action* a, Kind, bool forever, const Data& d) {
+    Action* inner = forever ? static_cast<RepeatForeverAction*>(a)->inner_.get() : a;
+    asPlain(inner, [&](auto* p, Kind kind) {
+        p->s_ = stateIn<std::decay_t<decltype(p->s_)>>(d);
+        p->elapsed_ = d.elapsed;
+        p->firstTick_ = false;
+        a->steppedBy_ = nullptr;
+        p->steppedBy_ = nullptr;
+        return kind;
+    });
 }
 
-Vec2 ActionData::endOf(const Action* a) {
-    return static_cast<const MoveToAction*>(static_cast<const RepeatForeverAction*>(a)->inner_.get())->to_;
+void ActionData::nextRound(Node* node, Kind kind, Data& d, const Action* forever) {
+    const float over = d.elapsed - d.duration;
+    d.elapsed = 0.f;
+    asPlain(static_cast<const RepeatForeverAction*>(forever)->inner_.get(), [&](auto* p, Kind k) {
+        stateIn<std::decay_t<decltype(p->s_)>>(d) = p->begin(node);
+        return k;
+    });
+    if (d.duration > 0.f) step(node, kind, d, std::max(over, 0.f));
 }
 
 } // namespace detail

@@ -83,18 +83,6 @@ void Node::setScale(float s) {
     scaleX_ = scaleY_ = s;
     invalidateSubtreeBounds();
 }
-void Node::setScaleX(float s) {
-    scaleX_ = s;
-    invalidateSubtreeBounds();
-}
-void Node::setScaleY(float s) {
-    scaleY_ = s;
-    invalidateSubtreeBounds();
-}
-void Node::setRotation(float degrees) {
-    rotation_ = degrees;
-    invalidateSubtreeBounds();
-}
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchor_ = ignore;
     invalidateSubtreeBounds();

@@ -1,12 +1,15 @@
-// Plain moves, alone or repeated for ever, step as data in the action manager: they must land where the same
-// actions stepped through their own functions land, bit for bit, and anyone who looks at such an action (its
-// clock, a stop, a step of its own) must find it as it would be, and find it still stepping right afterwards.
+// Plain moves, rotations, scales and fades, alone or repeated for ever, step as data in the action manager:
+// they must land where the same actions stepped through their own functions land, bit for bit, and anyone who looks at
+// such an action (its clock, a stop, a step of its own) must find it as it would be, and find it still stepping right
+// afterwards.
 #include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -55,14 +58,16 @@ struct Reference {
     bool done = false;
 };
 
+// An action to run on a node and on its reference, stepped by dt a frame.
+struct Case {
+    const char* name;
+    std::function<ActionPtr()> make;
+    float dt;
+};
+
 } // namespace
 
 TEST_F(ActionMoveDataTest, MovesLandWhereTheirOwnStepsPutThemFrameByFrame) {
-    struct Case {
-        const char* name;
-        std::function<ActionPtr()> make;
-        float dt;
-    };
     // Durations that end between frames, on a frame, in no time; dt that does not add up to them exactly.
     const std::vector<Case> cases = {
         {"MoveBy",
@@ -215,4 +220,173 @@ TEST_F(ActionMoveDataTest, AMoveStoppedOrOutlivingItsManagerKeepsItsStateAndRuns
     EXPECT_NEAR(node->getPositionX(), x + 2.f, 1e-4f);
     EXPECT_NEAR(other->getPositionX(), otherX + 8.f / 15.f, 1e-4f);
     EXPECT_EQ(node->getNumberOfRunningActions() + other->getNumberOfRunningActions(), 2u);
+}
+
+namespace {
+
+// Rotations, scales and fades step as data too: the same checks, on everything such an action changes.
+using ActionDataTest = ActionMoveDataTest;
+
+struct Looks {
+    Vec2 position;
+    float rotation, scaleX, scaleY;
+    uint8_t opacity, displayedOpacity;
+    bool operator==(const Looks&) const = default;
+};
+Looks looksOf(const Node& n) {
+    return {n.getPosition(), n.getRotation(), n.getScaleX(), n.getScaleY(), n.getOpacity(), n.getDisplayedOpacity()};
+}
+std::ostream& operator<<(std::ostream& os, const Looks& l) {
+    return os << "(" << l.position.x << ", " << l.position.y << ") rot " << l.rotation << " scale " << l.scaleX << "/"
+              << l.scaleY << " opacity " << int(l.opacity) << "/" << int(l.displayedOpacity);
+}
+
+// A node as the cases start from: turned past 350 degrees, scaled unevenly, half faded.
+void dress(Node& n) {
+    n.setPosition(5.5f, -2.25f);
+    n.setRotation(350.3f);
+    n.setScaleX(1.25f);
+    n.setScaleY(0.8f);
+    n.setOpacity(200);
+}
+
+} // namespace
+
+TEST_F(ActionDataTest, RotationsScalesAndFadesLandWhereTheirOwnStepsPutThemFrameByFrame) {
+    const std::vector<Case> cases = {
+        {"RotateBy", [] { return RotateBy(0.7f, 95.5f); }, kDt},
+        {"RotateTo the short way past 360", [] { return RotateTo(0.45f, 10.f); }, kDt},
+        {"RotateTo for ever, far round", [] { return RepeatForever(RotateTo(0.3f, -725.f)); }, kDt},
+        {"RotateBy for ever, uneven frames", [] { return RepeatForever(RotateBy(0.25f, 33.f)); }, 0.0371f},
+        {"RotateBy for ever, a frame a round", [] { return RepeatForever(RotateBy(kDt, 1.5f)); }, kDt},
+        {"RotateBy in no time", [] { return RotateBy(0.f, 45.f); }, kDt},
+        {"ScaleTo, uneven start to even", [] { return ScaleTo(0.6f, 2.f); }, kDt},
+        {"ScaleTo x and y", [] { return ScaleTo(0.5f, 0.5f, 1.5f); }, kDt},
+        {"ScaleBy for ever", [] { return RepeatForever(ScaleBy(0.3f, 1.1f)); }, kDt},
+        {"ScaleBy x and y for ever, uneven frames", [] { return RepeatForever(ScaleBy(0.2f, 0.9f, 1.2f)); }, 0.0371f},
+        {"FadeIn", [] { return FadeIn(0.4f); }, kDt},
+        {"FadeOut", [] { return FadeOut(0.7f); }, kDt},
+        {"FadeTo", [] { return FadeTo(0.5f, 17); }, kDt},
+        {"FadeOut for ever", [] { return RepeatForever(FadeOut(0.3f)); }, 0.0371f},
+        {"FadeTo for ever in no time", [] { return RepeatForever(FadeTo(0.f, 90)); }, kDt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        d->setAnimationInterval(c.dt);
+        auto node = Node::create();
+        dress(*node);
+        scene->addChild(node);
+        node->runAction(c.make());
+        Reference ref(c.make(), {5.5f, -2.25f});
+        dress(*ref.node);
+        ref.action->startWithTarget(ref.node.get());
+        for (int f = 0; f < 200; ++f) {
+            d->stepFrame();
+            const bool running = ref.frame(c.dt);
+            ASSERT_EQ(looksOf(*node), looksOf(*ref.node)) << "frame " << f;
+            ASSERT_EQ(node->getNumberOfRunningActions(), running ? 1u : 0u) << "frame " << f;
+        }
+        node->removeFromParent();
+    }
+}
+
+TEST_F(ActionDataTest, LookingAtARunningRotationScaleOrFadeFindsItsStateAndItKeepsGoing) {
+    const std::vector<std::pair<const char*, std::function<FiniteActionPtr()>>> kinds = {
+        {"RotateBy", [] { return RotateBy(1.f, 200.f); }},
+        {"ScaleTo", [] { return ScaleTo(1.f, 3.f, 0.5f); }},
+        {"FadeTo", [] { return FadeTo(1.f, 20); }},
+    };
+    const std::vector<std::pair<const char*, std::function<void(Action&, Node&)>>> looks = {
+        {"its clock", [](Action& a, Node&) { (void)static_cast<ActionInterval&>(a).getElapsed(); }},
+        {"whether it is done", [](Action& a, Node&) { (void)a.isDone(); }},
+        {"a step of its own", [](Action& a, Node&) { a.step(0.05f); }},
+        {"an update of its own", [](Action& a, Node&) { static_cast<FiniteTimeAction&>(a).update(0.25f); }},
+        {"a start over", [](Action& a, Node& n) { a.startWithTarget(&n); }},
+        {"a stop of its own", [](Action& a, Node&) { a.stop(); }},
+    };
+    for (const auto& [kind, make] : kinds)
+        for (const auto& [what, look] : looks) {
+            SCOPED_TRACE(std::string(kind) + ", " + what);
+            auto node = Node::create();
+            dress(*node);
+            scene->addChild(node);
+            auto action = make();
+            node->runAction(action);
+            Reference ref(make(), {0, 0});
+            dress(*ref.node);
+            ref.action->startWithTarget(ref.node.get());
+            auto frames = [&](int n) {
+                for (int f = 0; f < n; ++f) {
+                    d->stepFrame();
+                    ref.frame(kDt);
+                    ASSERT_EQ(looksOf(*node), looksOf(*ref.node));
+                }
+            };
+            frames(20);
+            look(*action, *node);
+            look(*ref.action, *ref.node);
+            EXPECT_EQ(static_cast<ActionInterval&>(*action).getElapsed(),
+                      static_cast<ActionInterval&>(*ref.action).getElapsed());
+            EXPECT_EQ(looksOf(*node), looksOf(*ref.node));
+            frames(20);
+            EXPECT_EQ(static_cast<ActionInterval&>(*action).getElapsed(),
+                      static_cast<ActionInterval&>(*ref.action).getElapsed());
+            node->removeFromParent();
+        }
+}
+
+TEST_F(ActionDataTest, PausesRemovalsAndPartsOfRepeatsKeepEveryKindExact) {
+    // Four nodes each running a repeated action of one kind and a move; one is paused for a stretch, one
+    // loses its move by tag, and the repeats' own parts are read mid-round.
+    const std::vector<std::function<FiniteActionPtr()>> parts = {
+        [] { return RotateBy(0.4f, 50.f); },
+        [] { return ScaleBy(0.35f, 1.05f, 0.97f); },
+        [] { return FadeTo(0.3f, 60); },
+        [] {
+            return MoveBy(0.45f, {3.f, -1.f});
+        },
+    };
+    std::vector<NodePtr> nodes;
+    std::vector<FiniteActionPtr> running;
+    std::vector<Reference> refs;
+    for (const auto& make : parts) {
+        auto node = Node::create();
+        dress(*node);
+        scene->addChild(node);
+        running.push_back(make());
+        node->runAction(RepeatForever(running.back()));
+        auto side = MoveBy(2.f, {10.f, 10.f});
+        side->setTag(7);
+        node->runAction(side);
+        nodes.push_back(node);
+        refs.emplace_back(RepeatForever(make()), Vec2{5.5f, -2.25f});
+        dress(*refs.back().node);
+        refs.back().action->startWithTarget(refs.back().node.get());
+    }
+    std::vector<Reference> sides;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        sides.emplace_back(MoveBy(2.f, {10.f, 10.f}), Vec2{});
+        sides.back().node = refs[i].node;
+        sides.back().action->startWithTarget(refs[i].node.get());
+    }
+    for (int f = 0; f < 150; ++f) {
+        if (f == 30) nodes[0]->pause();
+        if (f == 55) nodes[0]->resume();
+        if (f == 40) nodes[1]->stopActionByTag(7);
+        d->stepFrame();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i == 0 && f >= 30 && f < 55) continue;
+            refs[i].frame(kDt);
+            if (!(i == 1 && f >= 40)) sides[i].frame(kDt);
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            ASSERT_EQ(looksOf(*nodes[i]), looksOf(*refs[i].node)) << "node " << i << ", frame " << f;
+            if (f % 37 == 0) {
+                auto* refPart = static_cast<const ActionInterval*>(refs[i].action->getPart());
+                ASSERT_EQ(static_cast<ActionInterval&>(*running[i]).getElapsed(), refPart->getElapsed())
+                    << "node " << i << ", frame " << f;
+            }
+        }
+    }
+    EXPECT_EQ(nodes[1]->getNumberOfRunningActions(), 1u);
 }

@@ -32,8 +32,9 @@ using NodeObserverPtr = std::shared_ptr<NodeObserver>;
 
 using ScheduleId = uint64_t;
 
-// Aligned to a cache line, with what a moving action writes (the position and the subtree box's flag) in
-// the first one beside the table of virtual functions.
+// Aligned to a cache line, with what a moving, turning, scaling or fading action writes (the position,
+// rotation, scale, opacity and the subtree box's flag) and what a fade reads (the parent) in the first one
+// beside the table of virtual functions.
 class alignas(64) Node : public std::enable_shared_from_this<Node> {
 protected:
     Vec2 position_;
@@ -41,6 +42,13 @@ protected:
 private:
     // Valid only while every node below is valid too (a drop walks up until it meets a dropped one).
     mutable bool subtreeBoundsValid_ = false;
+
+protected:
+    float scaleX_ = 1.f, scaleY_ = 1.f;
+    float rotation_ = 0.f;
+    uint8_t opacity_ = 255, displayedOpacity_ = 255;
+    bool cascadeOpacity_ = false, cascadeColor_ = false;
+    Node* parent_ = nullptr;
 
 public:
     static constexpr int INVALID_TAG = -1;
@@ -84,12 +92,21 @@ public:
     virtual void setContentSize(const Size& size);
     const Size& getContentSize() const { return contentSize_; }
     virtual void setScale(float s);
-    void setScaleX(float s);
-    void setScaleY(float s);
+    void setScaleX(float s) {
+        scaleX_ = s;
+        invalidateSubtreeBounds();
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        invalidateSubtreeBounds();
+    }
     float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    void setRotation(float degrees);
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        invalidateSubtreeBounds();
+    }
     float getRotation() const { return rotation_; }
     // When false (the default) the anchor point sits at the node's position; layers and scenes ignore it
     // (their origin sits at the position).
@@ -245,19 +262,14 @@ protected:
     std::string name_;
     Vec2 anchor_;
     Size contentSize_;
-    float scaleX_ = 1.f, scaleY_ = 1.f;
-    float rotation_ = 0.f;
     bool ignoreAnchor_ = false;
     bool visible_ = true;
-    uint8_t opacity_ = 255, displayedOpacity_ = 255;
     Color3B color_ = Color3B::WHITE, displayedColor_ = Color3B::WHITE;
-    bool cascadeOpacity_ = false, cascadeColor_ = false;
     int localZ_ = 0;
     float globalZ_ = 0.f;
     uint64_t orderOfArrival_ = 0;
     mutable std::vector<NodePtr> children_;
     mutable bool childrenDirty_ = false;
-    Node* parent_ = nullptr;
     bool running_ = false;
     bool paused_ = false;
     bool transitionFinished_ = false;
