@@ -2,6 +2,11 @@
 // records) on a realistic database, against a bare loop that selects the same four rows and parses them with
 // TinyXML-2, and against the same loop reading every attribute value once. The ratios, measured in the same
 // run, are printed at the end.
+//
+// `--scale=N` multiplies the number of items and raids. `--profile=start|bare|read` (for callgrind or a peak
+// measure) instead builds the database, runs that loop once to warm up and once more inside `profiledCall`
+// (callgrind --toggle-collect=*profiledCall*), and prints the peak of live heap bytes during that call above their
+// level before it.
 #include "dal/TemplateDbBuilder.h"
 #include "dal/TemplateLoader.h"
 
@@ -13,27 +18,33 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kEquips = 1500;
-constexpr int kProps = 1000;
-constexpr int kRaids = 50;
+int g_equips = 1500;
+int g_props = 1000;
+int g_raids = 50;
 constexpr int kMonstersPerRaid = 5;
+
+// Live heap bytes through operator new, counted only in the profile mode.
+bool g_track = false;
+size_t g_live = 0, g_peak = 0;
 
 std::string attr(const char* name, long long v) { return std::string(" ") + name + "=\"" + std::to_string(v) + "\""; }
 std::string attr(const char* name, const std::string& v) { return std::string(" ") + name + "=\"" + v + "\""; }
 
 std::string itemXml() {
     std::string x = "<items>\n<equips>\n";
-    for (int i = 0; i < kEquips; ++i) {
+    for (int i = 0; i < g_equips; ++i) {
         const int id = 100000 + i;
         x += "<equip" + attr("tplid", id) + attr("name", "Equip " + std::to_string(i)) +
              attr("icon", "eq_" + std::to_string(i % 40)) +
@@ -48,7 +59,7 @@ std::string itemXml() {
         x += "</attrs></equip>\n";
     }
     x += "</equips>\n<props>\n";
-    for (int i = 0; i < kProps; ++i) {
+    for (int i = 0; i < g_props; ++i) {
         const int id = 200000 + i;
         x += "<prop" + attr("tplid", id) + attr("prop_type", 1 + i % 7) + attr("name", "Prop " + std::to_string(i)) +
              attr("icon", "pr_" + std::to_string(i % 40)) +
@@ -62,7 +73,7 @@ std::string itemXml() {
 std::string drops(int seed, int n) {
     std::string x = "<drops>";
     for (int d = 0; d < n; ++d) {
-        x += "<item" + attr("tplid", 200000 + (seed * 7 + d) % kProps) + attr("count", 1 + d) +
+        x += "<item" + attr("tplid", 200000 + (seed * 7 + d) % g_props) + attr("count", 1 + d) +
              attr("need_profession", d % 3) + "/>";
     }
     return x + "</drops>";
@@ -70,7 +81,7 @@ std::string drops(int seed, int n) {
 
 std::string gveXml() {
     std::string x = "<gves>\n";
-    for (int r = 1; r <= kRaids; ++r) {
+    for (int r = 1; r <= g_raids; ++r) {
         x += "<copy" + attr("gve_id", r) + attr("name", "Raid " + std::to_string(r)) +
              attr("icon", "map" + std::to_string(r % 5)) + attr("pre_gve_id", r - 1) +
              attr("recommand_score", std::to_string(10000 * r)) + attr("require_guild_level", 1 + r / 5) +
@@ -153,7 +164,8 @@ template <class F> void timed(benchmark::State& state, double& out, F&& body) {
 void BM_TemplateStart(benchmark::State& state) {
     setup();
     timed(state, g_start, [] { TemplateLoader::onInit(); });
-    if (TemplateLoader::items().equips.size() != kEquips || TemplateLoader::gves().size() != kRaids) {
+    if (TemplateLoader::items().equips.size() != static_cast<size_t>(g_equips) ||
+        TemplateLoader::gves().size() != static_cast<size_t>(g_raids)) {
         state.SkipWithError("records missing");
     }
 }
@@ -234,9 +246,73 @@ double interleavedRatio(int rounds, bool read, double& startUs, double& bareUs) 
     return startUs / bareUs;
 }
 
+void (*g_profiled)() = nullptr;
+
+[[gnu::noinline]] void profiledCall() { g_profiled(); }
+
+int profile(const std::string& what) {
+    const std::string path = setup().dbPath;
+    static std::string dbPath;
+    dbPath = path;
+    if (what == "start") {
+        g_profiled = [] { TemplateLoader::onInit(); };
+    } else if (what == "bare" || what == "read") {
+        static bool read;
+        read = what == "read";
+        g_profiled = [] { bareSelectAndParse(dbPath, read); };
+    } else {
+        std::fprintf(stderr, "--profile=start|bare|read\n");
+        return 1;
+    }
+    g_profiled();
+    const size_t before = g_live;
+    g_peak = g_live;
+    profiledCall();
+    std::printf("profile %s: peak live heap (operator new) above its level before the call %.1f MB\n", what.c_str(),
+                static_cast<double>(g_peak - before) / 1e6);
+    return 0;
+}
+
 } // namespace
 
+void* operator new(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    if (g_track) {
+        g_live += malloc_usable_size(p);
+        g_peak = std::max(g_peak, g_live);
+    }
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (g_track && p) g_live -= std::min(g_live, malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+
 int main(int argc, char** argv) {
+    std::string profileWhat;
+    for (int i = 1; i < argc;) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--scale=", 0) == 0 || arg.rfind("--profile=", 0) == 0) {
+            if (arg[2] == 's') {
+                const int scale = std::max(1, std::atoi(arg.c_str() + 8));
+                g_equips *= scale;
+                g_props *= scale;
+                g_raids *= scale;
+            } else {
+                profileWhat = arg.substr(10);
+            }
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+        } else {
+            ++i;
+        }
+    }
+    if (!profileWhat.empty()) {
+        g_track = true;
+        return profile(profileWhat);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -254,7 +330,7 @@ int main(int argc, char** argv) {
     if (g_start > 0 && g_bare > 0) {
         std::printf("ratio template start (%d items, %d raids x %d monsters) / bare select+parse of the four rows: "
                     "%.2f (best of 5: %.0f us vs %.0f us)\n",
-                    kEquips + kProps, kRaids, kMonstersPerRaid, g_start / g_bare, g_start, g_bare);
+                    g_equips + g_props, g_raids, kMonstersPerRaid, g_start / g_bare, g_start, g_bare);
     }
     if (g_start > 0 && g_read > 0) {
         std::printf(

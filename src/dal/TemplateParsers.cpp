@@ -131,17 +131,18 @@ size_t countChildren(const XMLElement* parent, const char* name) {
     return n;
 }
 
-std::vector<DropEntry> readDrops(const XMLElement* drops) {
-    std::vector<DropEntry> list;
-    list.reserve(countChildren(drops, "item"));
+// The drop list of a "drops" element. The entries are read into `scratch` (kept by the caller between lists),
+// so the children are walked once and the list is made in one allocation of its exact size.
+std::vector<DropEntry> readDrops(const XMLElement* drops, std::vector<DropEntry>& scratch) {
+    scratch.clear();
     for (const auto* it = drops->FirstChildElement("item"); it; it = it->NextSiblingElement("item")) {
         const Attrs A_it(it);
-        DropEntry& d = list.emplace_back();
+        DropEntry& d = scratch.emplace_back();
         d.tplid = A_it.i("tplid");
         d.count = A_it.i("count");
         A_it.text("need_profession", d.need_profession);
     }
-    return list;
+    return {std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end())};
 }
 
 void readIcon(const Attrs& attrs, std::string& icon, const char* what, int tplid) {
@@ -166,17 +167,42 @@ void readCommon(const Attrs& A_e, ItemTemplate& t, const char* what) {
     t.recyclePrice = A_e.i("recycle_price");
 }
 
-// Stores `t` under `id`, replacing an entry with the same id; ids mostly come in ascending order, so the
-// end of the map is tried first.
-template <class Map, class Ptr> void storeById(Map& map, int id, Ptr&& t) {
-    map.insert_or_assign(map.end(), id, std::forward<Ptr>(t));
-}
+// Rebuilds a map as clear() followed by insert_or_assign() of each entry in turn would. While the keys come in
+// the order the map already holds them (the same template read again at the next start), each entry replaces
+// the value in place, so no node is freed and made again; at the first other key the entries not yet replaced
+// are dropped and the rest are inserted (the end is tried first, as keys mostly ascend). Entries not reached
+// are dropped when the refill ends, also by an exception.
+template <class Map> class Refill {
+public:
+    explicit Refill(Map& map) : map_(map), next_(map.begin()) {}
+    Refill(const Refill&) = delete;
+    Refill& operator=(const Refill&) = delete;
+    ~Refill() { map_.erase(next_, map_.end()); }
+
+    template <class K, class V> void store(K&& key, V&& value) {
+        if (next_ != map_.end()) {
+            if (next_->first == key) {
+                next_->second = std::forward<V>(value);
+                ++next_;
+                return;
+            }
+            map_.erase(next_, map_.end());
+            next_ = map_.end();
+        }
+        map_.insert_or_assign(map_.end(), std::forward<K>(key), std::forward<V>(value));
+    }
+
+private:
+    Map& map_;
+    typename Map::iterator next_; // first entry not yet replaced
+};
 
 } // namespace
 
 void TemplateParsers::parseGve(std::string_view xml, std::map<int, std::shared_ptr<const GveTemplate>>& gves) {
     XMLDocument doc;
     const XMLElement* root = parseRoot(doc, xml, "gve");
+    std::vector<DropEntry> scratch;
     for (const auto* copy = root->FirstChildElement("copy"); copy; copy = copy->NextSiblingElement("copy")) {
         const Attrs A_copy(copy);
         auto gve = std::make_shared<GveTemplate>();
@@ -192,7 +218,7 @@ void TemplateParsers::parseGve(std::string_view xml, std::map<int, std::shared_p
         if (!drops) {
             fail("gve", "copy " + std::to_string(gve->gveId) + " has no drops");
         }
-        gve->drops = readDrops(drops);
+        gve->drops = readDrops(drops, scratch);
         gve->monsters.reserve(countChildren(copy, "monster"));
         int position = 0;
         for (const auto* m = copy->FirstChildElement("monster"); m; m = m->NextSiblingElement("monster")) {
@@ -210,27 +236,27 @@ void TemplateParsers::parseGve(std::string_view xml, std::map<int, std::shared_p
             A_m.text("total_hp", monster.totalHp);
             monster.attackGuildHonor = A_m.i("attack_guild_honor");
             monster.killGuildDonate = A_m.i("kill_guild_donate");
-            monster.drops = readDrops(mdrops);
+            monster.drops = readDrops(mdrops, scratch);
         }
         const int id = gve->gveId;
         gves.insert_or_assign(id, std::move(gve));
     }
 }
 
-void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
-    XMLDocument doc;
-    const XMLElement* root = parseRoot(doc, xml, "item");
+namespace {
 
-    items.equips.clear();
+void readEquips(const XMLElement* root, std::map<int, std::shared_ptr<const EquipTemplate>>& map) {
+    Refill refill(map);
     const XMLElement* equips = root->FirstChildElement("equips");
     if (!equips) {
         fail("item", "no equips element");
     }
-    Blocks<EquipTemplate> equipBlocks;
+    Blocks<EquipTemplate> blocks;
+    std::vector<EquipAttr> scratch;
     const int equipType = templateItemTypeEquip();
     for (const auto* e = equips->FirstChildElement("equip"); e; e = e->NextSiblingElement("equip")) {
         const Attrs A_e(e);
-        std::shared_ptr<EquipTemplate> t = equipBlocks.make();
+        std::shared_ptr<EquipTemplate> t = blocks.make();
         t->equip = true;
         t->type = equipType;
         readCommon(A_e, *t, "equip");
@@ -244,26 +270,30 @@ void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
         A_e.text("param3", t->param3);
         t->suit = A_e.i("suitid");
         if (const auto* attrs = e->FirstChildElement("attrs")) {
-            t->attrs.reserve(countChildren(attrs, "row"));
+            // Read into the scratch list first, so the rows are walked once and the list made at its size.
+            scratch.clear();
             for (const auto* row = attrs->FirstChildElement("row"); row; row = row->NextSiblingElement("row")) {
                 const Attrs A_row(row);
                 const int attr = A_row.i("attr");
-                t->attrs.push_back({attr, A_row.i("value")});
+                scratch.push_back({attr, A_row.i("value")});
             }
+            t->attrs.assign(scratch.begin(), scratch.end());
         }
         const int id = t->tplid;
-        storeById(items.equips, id, std::move(t));
+        refill.store(id, std::move(t));
     }
+}
 
-    items.props.clear();
+void readProps(const XMLElement* root, std::map<int, std::shared_ptr<const PropTemplate>>& map) {
+    Refill refill(map);
     const XMLElement* props = root->FirstChildElement("props");
     if (!props) {
         fail("item", "no props element");
     }
-    Blocks<PropTemplate> propBlocks;
+    Blocks<PropTemplate> blocks;
     for (const auto* p = props->FirstChildElement("prop"); p; p = p->NextSiblingElement("prop")) {
         const Attrs A_p(p);
-        std::shared_ptr<PropTemplate> t = propBlocks.make();
+        std::shared_ptr<PropTemplate> t = blocks.make();
         t->propType = A_p.i("prop_type");
         readCommon(A_p, *t, "prop");
         t->spiritSoul = A_p.i("spirit_soul");
@@ -292,8 +322,17 @@ void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
         case TemplatePropKind::OTHER: break;
         }
         const int id = t->tplid;
-        storeById(items.props, id, std::move(t));
+        refill.store(id, std::move(t));
     }
+}
+
+} // namespace
+
+void TemplateParsers::parseItems(std::string_view xml, ItemTemplates& items) {
+    XMLDocument doc;
+    const XMLElement* root = parseRoot(doc, xml, "item");
+    readEquips(root, items.equips);
+    readProps(root, items.props);
 }
 
 void TemplateParsers::parseMisc(std::string_view xml, MiscRecord& misc) {
