@@ -159,6 +159,15 @@ inline double quotient(double x, double d, double r) {
     }
 }
 
+// Spans of up to kRows rows, found ahead of drawing them so that a row's set-up does not wait on the
+// drawing of the one before it; span k lies on target row j[k] (counted from the bottom).
+struct SpanBatch {
+    static constexpr int kRows = 32;
+    int count = 0;
+    Span s[kRows];
+    int j[kRows];
+};
+
 // Calls fn(span) for each row of `target` covered by the quad (0,0)-(w,h) under `m` (window coordinates,
 // origin bottom-left; pixel centres at half-integers; the quad covers [0,w) x [0,h) in node space).
 // Pixel limits [x0, x1) x [y0, y1) of the target (rows counted from the bottom).
@@ -219,24 +228,48 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
 #else
     auto prefetch = [](int, const uint8_t*, int, int) {};
 #endif
+    SpanBatch batch;
+    // Draws the spans found so far: fn.spans(batch, ahead) where fn takes a batch, calling ahead(k) before
+    // span k; else fn(span) for each.
+    auto drain = [&] {
+        auto ahead = [&](int k) { prefetch(batch.j[k], batch.s[k].row, batch.s[k].x0, batch.s[k].x1); };
+        if constexpr (requires { fn.spans(batch, ahead); }) {
+            fn.spans(batch, ahead);
+        } else {
+            for (int k = 0; k < batch.count; ++k) {
+                ahead(k);
+                fn(batch.s[k]);
+            }
+        }
+        batch.count = 0;
+    };
+    auto add = [&](int j) -> Span& {
+        batch.j[batch.count] = j;
+        Span& s = batch.s[batch.count++];
+        s.row = base + size_t(H - 1 - j) * stride; // image row 0 is the top
+        return s;
+    };
     if (uFixed && vFlat) {
         // Every row has the same columns and u (the terms of the row are signed zeros): only v, tested
         // against the quad's extent, and the row change.
-        Span s;
-        s.x0 = int(fixedLo);
-        s.x1 = int(fixedHi);
-        s.u = hu + ic * (rowLo + 0.5) + itx + ia * s.x0;
-        s.du = ia;
-        s.dv = ib;
-        s.sameColumns = true;
+        Span same;
+        same.x0 = int(fixedLo);
+        same.x1 = int(fixedHi);
+        same.u = hu + ic * (rowLo + 0.5) + itx + ia * same.x0;
+        same.du = ia;
+        same.dv = ib;
+        same.sameColumns = true;
         for (int j = rowLo; j < rowHi; ++j) {
             const double v0 = hv + id * (j + 0.5) + ity;
             if (!(v0 >= 0.0 && v0 < h)) continue;
-            s.row = base + size_t(H - 1 - j) * stride;
+            uint8_t* row = base + size_t(H - 1 - j) * stride;
+            Span& s = add(j);
+            s = same;
+            s.row = row;
             s.v = v0 + ib * s.x0;
-            prefetch(j, s.row, s.x0, s.x1);
-            fn(s);
+            if (batch.count == SpanBatch::kRows) drain();
         }
+        drain();
         return true;
     }
     for (int j = rowLo; j < rowHi; ++j) {
@@ -252,8 +285,7 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
             clipAxis(v0, ib, rv, 0.0, h, lo, hi);
         }
         if (!(lo < hi)) continue;
-        Span s;
-        s.row = base + size_t(H - 1 - j) * stride; // image row 0 is the top
+        Span& s = add(j);
         s.x0 = int(lo);
         s.x1 = int(hi);
         s.u = u0 + ia * s.x0;
@@ -261,9 +293,9 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
         s.du = ia;
         s.dv = ib;
         s.sameColumns = false;
-        prefetch(j, s.row, s.x0, s.x1);
-        fn(s);
+        if (batch.count == SpanBatch::kRows) drain();
     }
+    drain();
     return true;
 }
 
@@ -826,23 +858,55 @@ ENGINE_WIDE void wideSpan(uint8_t* d, int n, const uint8_t* run, int step, const
 }
 #endif
 
+// A program's results (or tinted texels) for the texels of a rectangle of the texture, row by row from (x0, y0); a
+// texel's result depends on its position, the texture and the tint alone, so one shading serves every draw.
+struct ShadedTexels {
+    int x0 = 0, y0 = 0, width = 0;
+    std::vector<uint8_t> bytes;
+    const uint8_t* at(int x, int y) const {
+        return bytes.data() + (size_t(y - y0) * size_t(width) + size_t(x - x0)) * 4;
+    }
+};
+
+// The texels a quad of the standard program reads: the texture's, or its tinted texels kept for its texel
+// rectangle, whose origin (x0, y0) is subtracted from every texel position once found, in whole texels.
+struct TexelSource {
+    const uint8_t* tex;
+    int width;             // texels a row
+    const PixelRuns* runs; // the texture's runs (alpha blend only); none for kept texels
+    int x0, y0;
+};
+
+#if defined(ENGINE_AVX2)
+// wideSpan of consecutive texels alone.
+template <BlendKind K, bool Tinted>
+ENGINE_WIDE void wideRun(uint8_t* d, int n, const uint8_t* run, int step, const uint8_t tint[4]) {
+    constexpr bool blend = K == BlendKind::Alpha;
+    if (step > 0) wideRow<Tinted, blend>(d, ForwardTexels{run}, n, tintVector(tint));
+    else wideRow<Tinted, blend>(d, ReverseTexels{run}, n, tintVector(tint));
+}
+#endif
+
 // The standard program's rows of one quad. Its texel steps are the same on every row; so is its first
 // texel column where the columns are (an axis-aligned quad) and the row's v does not move it (tm.B zero: no
 // sheet rotation). Such a quad, unscaled and inside its texel columns, is drawn as straight row blits: a
 // row finds its texel row and goes to the row kernel, as the general row would send it.
 template <BlendKind K, bool Tinted> struct TexturedRows {
-    TexturedRows(const TexMap& m, const TexBounds& b, const uint8_t* t, const Image& i, BlendFunc f)
-        : tm(m), tb(b), tint(t), img(i), blend(f) {}
+    TexturedRows(const TexMap& m, const TexBounds& b, const uint8_t* t, const TexelSource& src, BlendFunc f)
+        : tm(m), tb(b), tint(t), blend(f), tex(src.tex), width(src.width),
+          runs(K == BlendKind::Alpha ? src.runs : nullptr), offX(int64_t(src.x0) << kFrac),
+          offY(int64_t(src.y0) << kFrac) {}
     const TexMap& tm;
-    const TexBounds& tb;
+    const TexBounds& tb; // in the source's texels
     const uint8_t* tint;
-    const Image& img;
     BlendFunc blend;
-    const uint8_t* tex = img.data();
-    size_t tstride = size_t(img.width()) * 4;
-    const PixelRuns* runs = K == BlendKind::Alpha ? img.runs() : nullptr;
+    const uint8_t* tex;
+    int width;
+    size_t tstride = size_t(width) * 4;
+    const PixelRuns* runs;
+    int64_t offX, offY; // the source's origin in the texture, in fixed point
 #if defined(ENGINE_AVX2)
-    bool wide = hasAvx2(), gatherable = gatherReaches(tb, img.width());
+    bool wide = hasAvx2(), gatherable = gatherReaches(tb, width);
 #endif
     int targetWidth = 0;
     bool first = true, sameFx = false, straight = false, wholeRows = false;
@@ -850,28 +914,53 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
     int ix0 = 0, step = 0;
     alignas(16) uint8_t buf[kChunk * 4];
 
-    void operator()(const Span& s) {
-        if (first) setUp(s);
+    // The spans of a batch: their texel rows (straight quads) or first texel positions found for all of
+    // them first, in one pass, then the spans drawn.
+    template <class Ahead> void spans(const SpanBatch& batch, Ahead&& ahead) {
+        if (batch.count == 0) return;
+        if (first) setUp(batch.s[0]);
 #if defined(ENGINE_AVX2)
         if (straight) {
-            const int iy = int(toFixed(tm.D * s.u + tm.E * s.v + tm.F) >> kFrac);
-            if (iy >= tb.y0 && iy <= tb.y1) {
-                uint8_t* d = s.row + size_t(s.x0) * 4;
-                const uint8_t* texRow = tex + size_t(iy) * tstride;
-                if (wholeRows && (K == BlendKind::Copy || opaqueRow(iy))) {
-                    copyRow(d, texRow);
-                    return;
-                }
-                if (runs) alphaRowByRunsWide<Tinted>(d, texRow, *runs, iy, ix0, step, s.x1 - s.x0, tint);
-                else
-                    wideSpan<K, Tinted>(d, s.x1 - s.x0, texRow + size_t(ix0) * 4, step, tex, img.width(), tb, 0, 0, 0,
-                                        0, tint);
-                return;
+            int iy[SpanBatch::kRows];
+            for (int k = 0; k < batch.count; ++k) iy[k] = texelRow(batch.s[k].v);
+            for (int k = 0; k < batch.count; ++k) {
+                ahead(k);
+                if (!straightRow(batch.s[k], iy[k])) general(batch.s[k]);
             }
+            return;
         }
 #endif
-        general(s);
+        int64_t fx[SpanBatch::kRows], fy[SpanBatch::kRows];
+        for (int k = 0; k < batch.count; ++k) {
+            const Span& s = batch.s[k];
+            fx[k] = sameFx ? fx0 : toFixed(tm.A * s.u + tm.B * s.v + tm.C) - offX;
+            fy[k] = toFixed(tm.D * s.u + tm.E * s.v + tm.F) - offY;
+        }
+        for (int k = 0; k < batch.count; ++k) {
+            ahead(k);
+            general(batch.s[k], fx[k], fy[k]);
+        }
     }
+
+    // The texel row of a span of a straight quad starting at v (its u is the quad's).
+    int texelRow(double v) const { return int((toFixed(tm.D * u0 + tm.E * v + tm.F) - offY) >> kFrac); }
+
+#if defined(ENGINE_AVX2)
+    // Draws a row of a straight quad from texel row iy, unless that lies outside the texel bounds.
+    bool straightRow(const Span& s, int iy) {
+        if constexpr (K == BlendKind::General) return false; // never straight
+        if (iy < tb.y0 || iy > tb.y1) return false;
+        uint8_t* d = s.row + size_t(s.x0) * 4;
+        const uint8_t* texRow = tex + size_t(iy) * tstride;
+        if (wholeRows && (K == BlendKind::Copy || opaqueRow(iy))) {
+            copyRow(d, texRow);
+            return true;
+        }
+        if (byRuns(iy, s.x1 - s.x0)) alphaRowByRunsWide<Tinted>(d, texRow, *runs, iy, ix0, step, s.x1 - s.x0, tint);
+        else wideRun<K, Tinted>(d, s.x1 - s.x0, texRow + size_t(ix0) * 4, step, tint);
+        return true;
+    }
+#endif
 
     // Whole target rows copied from whole texture rows, those that follow on in memory (a window-size
     // background) gathered into one copy: its bytes are those of the rows copied one by one.
@@ -883,7 +972,14 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
         const uint32_t at = runs->rowStart[size_t(iy)];
         const PixelRuns::Run& r = runs->runs[at];
         return runs->rowStart[size_t(iy) + 1] == at + 1 && r.kind == PixelRuns::Kind::OPAQUE && r.x0 == 0 &&
-               r.x1 == img.width();
+               r.x1 == width;
+    }
+
+    // Whether an AVX2 row of n pixels from texture row iy is better drawn run by run: its runs are long
+    // (about 32 pixels or more on average). Eight pixels at a time already skip clear ones and copy opaque
+    // ones; short runs would only add their set-up and masked ends.
+    bool byRuns(int iy, int n) const {
+        return runs && size_t(n) >= size_t(runs->rowStart[size_t(iy) + 1] - runs->rowStart[size_t(iy)]) * 32;
     }
 
     void copyRow(uint8_t* d, const uint8_t* src) {
@@ -904,11 +1000,14 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
         blockBytes = 0;
     }
 
+    double u0 = 0.0; // the span's first u: the same on every row of a straight quad
+
     void setUp(const Span& s) {
         first = false;
+        u0 = s.u;
         dfx = toFixed(tm.A * s.du + tm.B * s.dv);
         dfy = toFixed(tm.D * s.du + tm.E * s.dv);
-        fx0 = toFixed(tm.A * s.u + tm.B * s.v + tm.C);
+        fx0 = toFixed(tm.A * s.u + tm.B * s.v + tm.C) - offX;
         sameFx = s.sameColumns && tm.B == 0.0;
 #if defined(ENGINE_AVX2)
         if (wide && K != BlendKind::General && sameFx && dfy == 0 &&
@@ -918,14 +1017,18 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
             const int ixLast = ix0 + step * (s.x1 - s.x0 - 1);
             straight = std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1;
             wholeRows = straight && !Tinted && step > 0 && ix0 == 0 && s.x0 == 0 && s.x1 == targetWidth &&
-                        s.x1 == img.width() && (K == BlendKind::Copy || runs);
+                        s.x1 == width && (K == BlendKind::Copy || runs);
         }
 #endif
     }
 
-    [[gnu::noinline]] void general(const Span& s) {
-        int64_t fx = sameFx ? fx0 : toFixed(tm.A * s.u + tm.B * s.v + tm.C);
-        int64_t fy = toFixed(tm.D * s.u + tm.E * s.v + tm.F);
+    void general(const Span& s) {
+        general(s, sameFx ? fx0 : toFixed(tm.A * s.u + tm.B * s.v + tm.C) - offX,
+                toFixed(tm.D * s.u + tm.E * s.v + tm.F) - offY);
+    }
+
+    // A span whose first texel lies at (fx, fy) in fixed point.
+    [[gnu::noinline]] void general(const Span& s, int64_t fx, int64_t fy) {
         uint8_t* d = s.row + size_t(s.x0) * 4;
         const int n = s.x1 - s.x0;
         // Unscaled, unrotated rows read consecutive texels: no per-pixel stepping or clamping.
@@ -936,12 +1039,14 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
             step = dfx > 0 ? 1 : -1;
             const int ixLast = ix0 + step * (n - 1);
             if (iy >= tb.y0 && iy <= tb.y1 && std::min(ix0, ixLast) >= tb.x0 && std::max(ix0, ixLast) <= tb.x1) {
-                if (runs) {
 #if defined(ENGINE_AVX2)
-                    if (wide) {
-                        alphaRowByRunsWide<Tinted>(d, tex + size_t(iy) * tstride, *runs, iy, ix0, step, n, tint);
-                        return;
-                    }
+                if (wide && byRuns(iy, n)) {
+                    alphaRowByRunsWide<Tinted>(d, tex + size_t(iy) * tstride, *runs, iy, ix0, step, n, tint);
+                    return;
+                }
+                if (runs && !wide) {
+#else
+                if (runs) {
 #endif
                     alphaRowByRuns<Tinted>(d, tex + size_t(iy) * tstride, *runs, iy, ix0, step, n, tint, buf);
                     return;
@@ -952,7 +1057,7 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
 #if defined(ENGINE_AVX2)
         if constexpr (K != BlendKind::General) {
             if (wide && (run || (gatherable && n <= 65536 && smallSteps(fx, fy, dfx, dfy)))) {
-                wideSpan<K, Tinted>(d, n, run, step, tex, img.width(), tb, fx, fy, dfx, dfy, tint);
+                wideSpan<K, Tinted>(d, n, run, step, tex, width, tb, fx, fy, dfx, dfy, tint);
                 return;
             }
         }
@@ -988,9 +1093,9 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
 };
 
 template <BlendKind K, bool Tinted>
-void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
+void texturedSpans(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const TexelSource& src,
                    const TexMap& tm, const TexBounds& tb, const uint8_t tint[4]) {
-    TexturedRows<K, Tinted> rows(tm, tb, tint, img, q.blend);
+    TexturedRows<K, Tinted> rows(tm, tb, tint, src, q.blend);
     rows.targetWidth = target.width();
     forEachSpan(target, box, q.toTarget, q.size.width, q.size.height, rows);
     rows.flush();
@@ -1062,15 +1167,7 @@ inline bool regular(const AxisSteps& a, int first, int m, int lo, int hi) {
 // Programs with a span function: each pixel samples the texel the per-texel path samples (the same
 // positions and flooring), a chunk of texels is shaded in one call, and the row blenders, whose arithmetic
 // equals blendGeneral, blend the result. The pixels are those of texturedSpansProgram.
-// The program's results for the texels of a rectangle of the texture, row by row from (x0, y0); a texel's
-// result depends on its position, the texture and the tint alone, so one shading serves every draw.
-struct ShadedTexels {
-    int x0 = 0, y0 = 0, width = 0;
-    std::vector<uint8_t> bytes;
-    const uint8_t* at(int x, int y) const {
-        return bytes.data() + (size_t(y - y0) * size_t(width) + size_t(x - x0)) * 4;
-    }
-};
+// The results are kept as ShadedTexels.
 
 template <BlendKind K>
 void texturedSpansProgramRows(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
@@ -1185,6 +1282,18 @@ void shadeRect(const Renderer::TexturedQuad& q, const Image& img, const TexBound
     }
 }
 
+// Tints texels [tb.x0, tb.x1] x [tb.y0, tb.y1] by the quad's colour, as the rows tint each texel.
+void tintRect(const Renderer::TexturedQuad& q, const Image& img, const TexBounds& tb, ShadedTexels& out) {
+    const uint8_t tint[4] = {q.color.r, q.color.g, q.color.b, q.color.a};
+    out.x0 = tb.x0;
+    out.y0 = tb.y0;
+    out.width = tb.x1 - tb.x0 + 1;
+    out.bytes.resize(size_t(out.width) * size_t(tb.y1 - tb.y0 + 1) * 4);
+    for (int y = tb.y0; y <= tb.y1; ++y)
+        tintRow(out.bytes.data() + size_t(y - tb.y0) * size_t(out.width) * 4,
+                img.data() + (size_t(y) * size_t(img.width()) + size_t(tb.x0)) * 4, out.width, tint);
+}
+
 void texturedSpansProgram(Image& target, const PixelBox& box, const Renderer::TexturedQuad& q, const Image& img,
                           const TexMap& tm, const TexBounds& tb) {
     const uint8_t* tex = img.data();
@@ -1241,9 +1350,9 @@ PixelBox boxOf(bool on, const Rect& r) {
 
 } // namespace
 
-// Span programs' results by texture (its pixels' version), program, tint and texel rectangle. A key is
-// shaded at its second draw (a texture drawn once is never shaded whole), and the least recently used
-// entries go once the kept bytes pass a budget.
+// Span programs' results, and the standard program's tinted texels (program 0), by texture (its pixels'
+// version), program, tint and texel rectangle. A key is shaded at its second draw (a texture drawn once is never shaded
+// whole), and the least recently used entries go once the kept bytes pass a budget.
 struct Renderer::ShadedCache {
     struct Key {
         uint64_t version, program;
@@ -1262,19 +1371,21 @@ struct Renderer::ShadedCache {
     std::vector<Entry> entries;
     uint64_t clock = 0;
 
-    const ShadedTexels* find(const TexturedQuad& q, const Image& img, const TexBounds& tb) {
+    // Tinted texels of the standard program where `tintOnly`, else the quad's span program's results.
+    const ShadedTexels* find(const TexturedQuad& q, const Image& img, const TexBounds& tb, bool tintOnly) {
         const size_t bytes = size_t(tb.x1 - tb.x0 + 1) * size_t(tb.y1 - tb.y0 + 1) * 4;
         if (bytes > kLargest) return nullptr;
         uint32_t tint;
         std::memcpy(&tint, &q.color, 4);
-        const Key key{img.version(), q.program->id(), tint, tb.x0, tb.y0, tb.x1, tb.y1};
+        const Key key{img.version(), tintOnly ? 0 : q.program->id(), tint, tb.x0, tb.y0, tb.x1, tb.y1};
         ++clock;
         for (auto& e : entries) {
             if (!(e.key == key)) continue;
             e.lastUse = clock;
             if (!e.shaded) {
                 evictFor(bytes);
-                shadeRect(q, img, tb, e.texels);
+                if (tintOnly) tintRect(q, img, tb, e.texels);
+                else shadeRect(q, img, tb, e.texels);
                 e.shaded = true;
             }
             return &e.texels;
@@ -1353,26 +1464,39 @@ void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
     if (quad.program && quad.program != standard) {
         if (quad.program->hasSpan()) {
             if (!shaded_) shaded_ = std::make_shared<ShadedCache>();
-            texturedSpansProgramRows(dst, box, quad, img, tm, tb, shaded_->find(quad, img, tb));
+            texturedSpansProgramRows(dst, box, quad, img, tm, tb, shaded_->find(quad, img, tb, false));
         } else {
             texturedSpansProgram(dst, box, quad, img, tm, tb);
         }
         return;
     }
-    const bool tinted = quad.color != Color4B{255, 255, 255, 255};
+    bool tinted = quad.color != Color4B{255, 255, 255, 255};
     const uint8_t tint[4] = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-    switch (classify(quad.blend)) {
+    const BlendKind kind = classify(quad.blend);
+    TexelSource src{img.data(), img.width(), nullptr, 0, 0};
+    TexBounds sb = tb;
+    if (tinted) {
+        // Texels drawn again with the same tint are tinted once and kept.
+        if (!shaded_) shaded_ = std::make_shared<ShadedCache>();
+        if (const ShadedTexels* kept = shaded_->find(quad, img, tb, true)) {
+            src = {kept->bytes.data(), kept->width, nullptr, kept->x0, kept->y0};
+            sb = {tb.x0 - kept->x0, tb.y0 - kept->y0, tb.x1 - kept->x0, tb.y1 - kept->y0};
+            tinted = false;
+        }
+    }
+    if (kind == BlendKind::Alpha && src.tex == img.data()) src.runs = img.runs();
+    switch (kind) {
     case BlendKind::Alpha:
-        tinted ? texturedSpans<BlendKind::Alpha, true>(dst, box, quad, img, tm, tb, tint)
-               : texturedSpans<BlendKind::Alpha, false>(dst, box, quad, img, tm, tb, tint);
+        tinted ? texturedSpans<BlendKind::Alpha, true>(dst, box, quad, src, tm, sb, tint)
+               : texturedSpans<BlendKind::Alpha, false>(dst, box, quad, src, tm, sb, tint);
         break;
     case BlendKind::Copy:
-        tinted ? texturedSpans<BlendKind::Copy, true>(dst, box, quad, img, tm, tb, tint)
-               : texturedSpans<BlendKind::Copy, false>(dst, box, quad, img, tm, tb, tint);
+        tinted ? texturedSpans<BlendKind::Copy, true>(dst, box, quad, src, tm, sb, tint)
+               : texturedSpans<BlendKind::Copy, false>(dst, box, quad, src, tm, sb, tint);
         break;
     case BlendKind::General:
-        tinted ? texturedSpans<BlendKind::General, true>(dst, box, quad, img, tm, tb, tint)
-               : texturedSpans<BlendKind::General, false>(dst, box, quad, img, tm, tb, tint);
+        tinted ? texturedSpans<BlendKind::General, true>(dst, box, quad, src, tm, sb, tint)
+               : texturedSpans<BlendKind::General, false>(dst, box, quad, src, tm, sb, tint);
         break;
     }
 }

@@ -256,3 +256,51 @@ TEST(RenderFrameBytes, AWindowSizeBackgroundIsCopiedAsItsRowsAre) {
         EXPECT_EQ(digest(frames[0]), digest(frames[1])) << "flipY " << c.flipY << " clip " << c.clip << " x " << c.x;
     }
 }
+
+TEST(RenderFrameBytes, TintedTexelsKeptForLaterDrawsGiveTheFirstDrawsBytes) {
+    // A renderer drawing a tinted quad again reads the tinted texels it kept from the draw before: straight,
+    // flipped, scaled, turned and sheet-rotated quads from part of a texture, in every blend kind and with
+    // the wide rows on and off, give a first draw's bytes; after a texel changes, the new texel's.
+    Random rnd{31u};
+    const auto mixed = mixedTexture(rnd);
+    const BlendFunc blends[] = {BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::DISABLE, BlendFunc::ALPHA_PREMULTIPLIED};
+    const AffineTransform shapes[] = {{1, 0, 0, 1, 3, 2},
+                                      {1, 0, 0, 1, 3, 2},
+                                      {1.7f, 0, 0, 0.6f, 1, 4},
+                                      {0, 1, -1, 0, 30, 1},
+                                      {0.8f, -0.6f, 0.6f, 0.8f, 6, 20}};
+    for (bool wide : {true, false})
+        for (int shape = 0; shape < 5; ++shape)
+            for (const BlendFunc& blend : blends) {
+                Renderer::setWideRows(wide);
+                Renderer::TexturedQuad q;
+                q.texture = mixed.get();
+                q.rotated = shape == 3;
+                q.texRect = Rect(5, 3, 24, 19);
+                q.size = Size(24, 19);
+                q.flipX = shape == 1;
+                q.toTarget = shapes[shape];
+                q.color = {200, 90, 255, 170};
+                q.blend = blend;
+                Image background(41, 37);
+                for (int y = 0; y < background.height(); ++y)
+                    for (int x = 0; x < background.width(); ++x)
+                        background.setPixel(x, y, {rnd.byte(), rnd.byte(), rnd.byte(), rnd.byte()});
+                Renderer again;
+                again.resize(background.width(), background.height());
+                for (int round = 0; round < 2; ++round) {
+                    if (round == 1) mixed->image().setPixel(9, 8, {rnd.byte(), rnd.byte(), rnd.byte(), 140});
+                    Renderer first; // has seen no tint yet
+                    first.resize(background.width(), background.height());
+                    first.frameBuffer() = background;
+                    first.drawTexturedQuad(q);
+                    for (int draw = 0; draw < 3; ++draw) {
+                        again.frameBuffer() = background;
+                        again.drawTexturedQuad(q);
+                        ASSERT_EQ(digest(again.frameBuffer()), digest(first.frameBuffer()))
+                            << "wide " << wide << " shape " << shape << " round " << round << " draw " << draw;
+                    }
+                }
+            }
+    Renderer::setWideRows(true);
+}
