@@ -259,14 +259,11 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
         same.du = ia;
         same.dv = ib;
         same.sameColumns = true;
+        for (int k = 0, n = std::min(SpanBatch::kRows, rowHi - rowLo); k < n; ++k) batch.s[k] = same;
         for (int j = rowLo; j < rowHi; ++j) {
             const double v0 = hv + id * (j + 0.5) + ity;
             if (!(v0 >= 0.0 && v0 < h)) continue;
-            uint8_t* row = base + size_t(H - 1 - j) * stride;
-            Span& s = add(j);
-            s = same;
-            s.row = row;
-            s.v = v0 + ib * s.x0;
+            add(j).v = v0 + ib * same.x0; // the rest as filled in
             if (batch.count == SpanBatch::kRows) drain();
         }
         drain();
@@ -394,20 +391,30 @@ ENGINE_WIDE inline void storeFirst(uint8_t* p, __m256i lanes, __m256i v) {
     _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, v);
 }
 
-// blend2 over sixteen 16-bit lanes (four pixels).
-ENGINE_WIDE inline __m256i blendLanes(__m256i s, __m256i d) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-    const __m256i x =
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)), _mm256_set1_epi16(128));
+// x / 255 rounded, for 16-bit lanes x already holding the rounding term 128: (x + (x >> 8)) >> 8.
+ENGINE_WIDE inline __m256i divideLanes(__m256i x) {
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-// Eight pixels of blendAlpha, as bytes.
+// Eight pixels of blendAlpha, as bytes: s * a + d * (255 - a) + 128 per channel, alpha included, then
+// divided as div255 does. The sums come from one multiply-add of byte pairs: weights (a, 255 - a), unsigned,
+// against (s - 128, d - 128), signed, whose sum lies within +-32640; adding 128 * 255 + 128 (32768, in
+// 16-bit lanes that wrap) makes it the sum with the rounding term, at most 65153.
 ENGINE_WIDE inline __m256i blendPixels(__m256i sv, __m256i dv) {
-    const __m256i zero = _mm256_setzero_si256();
-    return _mm256_packus_epi16(blendLanes(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero)),
-                               blendLanes(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero)));
+    const __m256i bias = _mm256_set1_epi8(char(0x80));
+    const __m256i sb = _mm256_xor_si256(sv, bias), db = _mm256_xor_si256(dv, bias);
+    const __m256i lo = _mm256_unpacklo_epi8(sb, db), hi = _mm256_unpackhi_epi8(sb, db);
+    // Each pixel's alpha in both bytes of its four channels' pairs, the second byte then 255 - a.
+    const __m256i alphaLo = _mm256_setr_epi8(3, 3, 3, 3, 3, 3, 3, 3, 7, 7, 7, 7, 7, 7, 7, 7, 3, 3, 3, 3, 3, 3, 3, 3, 7,
+                                             7, 7, 7, 7, 7, 7, 7);
+    const __m256i alphaHi = _mm256_setr_epi8(11, 11, 11, 11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15, 11, 11, 11,
+                                             11, 11, 11, 11, 11, 15, 15, 15, 15, 15, 15, 15, 15);
+    const __m256i second = _mm256_set1_epi16(short(0xFF00));
+    const __m256i wLo = _mm256_xor_si256(_mm256_shuffle_epi8(sv, alphaLo), second);
+    const __m256i wHi = _mm256_xor_si256(_mm256_shuffle_epi8(sv, alphaHi), second);
+    const __m256i round = _mm256_set1_epi16(short(0x8000));
+    return _mm256_packus_epi16(divideLanes(_mm256_add_epi16(_mm256_maddubs_epi16(wLo, lo), round)),
+                               divideLanes(_mm256_add_epi16(_mm256_maddubs_epi16(wHi, hi), round)));
 }
 
 // Eight pixels of blendAlphaRow: all clear left as they are, all opaque copied, else each blended (the
@@ -750,19 +757,34 @@ inline bool gatherReaches(const TexBounds& tb, int width) {
     return int64_t(tb.y1) * width + tb.x1 < (int64_t(1) << 31);
 }
 
+// The steps of sampled texels along a row, dfx and dfy a pixel in fixed point, and each gather lane's
+// offset from the row's first position: lanes hold pixels (0, 1, 4, 5) and (2, 3, 6, 7), whose high halves
+// (the texel indices) then interleave into pixels 0..7 in order. Found once per quad.
+struct GatherSteps {
+    int64_t dfx = 0, dfy = 0;
+    alignas(32) int64_t x0[4] = {}, x1[4] = {}, y0[4] = {}, y1[4] = {};
+    GatherSteps() = default;
+    GatherSteps(int64_t dx, int64_t dy) : dfx(dx), dfy(dy) {
+        constexpr int first[4] = {0, 1, 4, 5};
+        for (int k = 0; k < 4; ++k) {
+            x0[k] = first[k] * dx;
+            x1[k] = (first[k] + 2) * dx;
+            y0[k] = first[k] * dy;
+            y1[k] = (first[k] + 2) * dy;
+        }
+    }
+};
+
 // A wideRow source of sampled texels: pixel i reads texel (fx + i * dfx, fy + i * dfy) >> kFrac, clamped.
 struct GatherTexels {
-    // Lanes hold pixels (0, 1, 4, 5) and (2, 3, 6, 7): the high halves (the texel indices) of the two then
-    // interleave into pixels 0..7 in order.
     const int* tex;
     __m256i x0, x1, y0, y1, stepX, stepY, width, xLo, xHi, yLo, yHi;
-    ENGINE_WIDE GatherTexels(const uint8_t* t, int w, const TexBounds& tb, int64_t fx, int64_t fy, int64_t dfx,
-                             int64_t dfy)
-        : tex(reinterpret_cast<const int*>(t)), x0(_mm256_setr_epi64x(fx, fx + dfx, fx + 4 * dfx, fx + 5 * dfx)),
-          x1(_mm256_setr_epi64x(fx + 2 * dfx, fx + 3 * dfx, fx + 6 * dfx, fx + 7 * dfx)),
-          y0(_mm256_setr_epi64x(fy, fy + dfy, fy + 4 * dfy, fy + 5 * dfy)),
-          y1(_mm256_setr_epi64x(fy + 2 * dfy, fy + 3 * dfy, fy + 6 * dfy, fy + 7 * dfy)),
-          stepX(_mm256_set1_epi64x(8 * dfx)), stepY(_mm256_set1_epi64x(8 * dfy)), width(_mm256_set1_epi32(w)),
+    ENGINE_WIDE static __m256i at(int64_t f, const int64_t* lanes) {
+        return _mm256_add_epi64(_mm256_set1_epi64x(f), _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)));
+    }
+    ENGINE_WIDE GatherTexels(const uint8_t* t, int w, const TexBounds& tb, int64_t fx, int64_t fy, const GatherSteps& g)
+        : tex(reinterpret_cast<const int*>(t)), x0(at(fx, g.x0)), x1(at(fx, g.x1)), y0(at(fy, g.y0)), y1(at(fy, g.y1)),
+          stepX(_mm256_set1_epi64x(8 * g.dfx)), stepY(_mm256_set1_epi64x(8 * g.dfy)), width(_mm256_set1_epi32(w)),
           xLo(_mm256_set1_epi32(tb.x0)), xHi(_mm256_set1_epi32(tb.x1)), yLo(_mm256_set1_epi32(tb.y0)),
           yHi(_mm256_set1_epi32(tb.y1)) {}
     ENGINE_WIDE __m256i next() {
@@ -784,7 +806,7 @@ struct GatherTexels {
 
 ENGINE_WIDE void gatherAvx2(uint8_t* out, const uint8_t* tex, int width, const TexBounds& tb, int64_t fx, int64_t fy,
                             int64_t dfx, int64_t dfy, int n) {
-    wideRow<false, false>(out, GatherTexels(tex, width, tb, fx, fy, dfx, dfy), n, _mm256_setzero_si256());
+    wideRow<false, false>(out, GatherTexels(tex, width, tb, fx, fy, GatherSteps(dfx, dfy)), n, _mm256_setzero_si256());
 }
 #endif
 
@@ -848,13 +870,13 @@ ENGINE_WIDE void alphaRowByRunsWide(uint8_t* d, const uint8_t* texRow, const Pix
 // (`run`, forward or backward) or sampled ones, tinted or not, blended or stored as they come.
 template <BlendKind K, bool Tinted>
 ENGINE_WIDE void wideSpan(uint8_t* d, int n, const uint8_t* run, int step, const uint8_t* tex, int width,
-                          const TexBounds& tb, int64_t fx, int64_t fy, int64_t dfx, int64_t dfy,
+                          const TexBounds& tb, int64_t fx, int64_t fy, const GatherSteps& steps,
                           const uint8_t tint[4]) {
     constexpr bool blend = K == BlendKind::Alpha;
     const __m256i tintLanes = tintVector(tint);
     if (run && step > 0) wideRow<Tinted, blend>(d, ForwardTexels{run}, n, tintLanes);
     else if (run) wideRow<Tinted, blend>(d, ReverseTexels{run}, n, tintLanes);
-    else wideRow<Tinted, blend>(d, GatherTexels(tex, width, tb, fx, fy, dfx, dfy), n, tintLanes);
+    else wideRow<Tinted, blend>(d, GatherTexels(tex, width, tb, fx, fy, steps), n, tintLanes);
 }
 #endif
 
@@ -1001,6 +1023,9 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
     }
 
     double u0 = 0.0; // the span's first u: the same on every row of a straight quad
+#if defined(ENGINE_AVX2)
+    GatherSteps gatherSteps;
+#endif
 
     void setUp(const Span& s) {
         first = false;
@@ -1008,6 +1033,9 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
         dfx = toFixed(tm.A * s.du + tm.B * s.dv);
         dfy = toFixed(tm.D * s.du + tm.E * s.dv);
         fx0 = toFixed(tm.A * s.u + tm.B * s.v + tm.C) - offX;
+#if defined(ENGINE_AVX2)
+        gatherSteps = GatherSteps(dfx, dfy);
+#endif
         sameFx = s.sameColumns && tm.B == 0.0;
 #if defined(ENGINE_AVX2)
         if (wide && K != BlendKind::General && sameFx && dfy == 0 &&
@@ -1057,7 +1085,7 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
 #if defined(ENGINE_AVX2)
         if constexpr (K != BlendKind::General) {
             if (wide && (run || (gatherable && n <= 65536 && smallSteps(fx, fy, dfx, dfy)))) {
-                wideSpan<K, Tinted>(d, n, run, step, tex, width, tb, fx, fy, dfx, dfy, tint);
+                wideSpan<K, Tinted>(d, n, run, step, tex, width, tb, fx, fy, gatherSteps, tint);
                 return;
             }
         }
