@@ -299,6 +299,10 @@ int main(int argc, char** argv) {
           "BM_FrameTickActions/10000", 10000);
     ratio("ratio frame tick (10,000 moves) / bare loop moving the same 10,000 nodes", "BM_FrameTickActions/10000", 1,
           "BM_BaselineMoveNodes/10000", 1);
+    // At 100,000 the nodes and entries (about 11 MB) share the cache with whatever else runs: the bare loop
+    // over the same nodes, measured beside it, feels the same.
+    ratio("ratio frame tick (100,000 moves) / bare loop moving the same 100,000 nodes", "BM_FrameTickActions/100000", 1,
+          "BM_BaselineMoveNodes/100000", 1);
     ratio("ratio bare loop moving nodes, ns per node at 100,000 / at 10,000", "BM_BaselineMoveNodes/100000", 100000,
           "BM_BaselineMoveNodes/10000", 10000);
     const char* kinds[] = {"rotation", "scale", "fade"};

@@ -15,7 +15,8 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// A plain interval action (D, final): its frame step calls its own update directly.
+// An interval action (D, final) that steps as every interval does: its frame step calls its own update
+// directly.
 template <class D> class Plain : public ActionInterval {
 public:
     bool tick(float dt) final {
@@ -175,7 +176,7 @@ void checkParts(const std::vector<FiniteActionPtr>& v, const char* what) {
         if (!a) throw EngineError(std::string(what) + ": a part is null");
 }
 
-class SequenceAction : public ActionInterval {
+class SequenceAction final : public Plain<SequenceAction> {
 public:
     explicit SequenceAction(std::vector<FiniteActionPtr> parts) : parts_(std::move(parts)) {
         mayEndTarget_ = anyMayEndTarget(parts_);
@@ -248,7 +249,7 @@ private:
     bool currentStarted_ = false;
 };
 
-class SpawnAction : public ActionInterval {
+class SpawnAction final : public Plain<SpawnAction> {
 public:
     explicit SpawnAction(std::vector<FiniteActionPtr> parts) : parts_(std::move(parts)) {
         mayEndTarget_ = anyMayEndTarget(parts_);
@@ -306,7 +307,7 @@ private:
     std::vector<State> state_;
 };
 
-class RepeatAction : public ActionInterval {
+class RepeatAction final : public Plain<RepeatAction> {
 public:
     RepeatAction(FiniteActionPtr inner, unsigned times) : inner_(std::move(inner)), times_(times) {
         mayEndTarget_ = inner_->mayEndTarget();
@@ -479,7 +480,7 @@ float ease(EaseKind kind, float t, float param) {
     return t;
 }
 
-class EaseAction : public ActionInterval {
+class EaseAction final : public Plain<EaseAction> {
 public:
     EaseAction(FiniteActionPtr inner, EaseKind kind, float param)
         : inner_(std::move(inner)), kind_(kind), param_(param) {
