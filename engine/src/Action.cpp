@@ -317,11 +317,23 @@ struct ActionManager::Impl {
         __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
     }
 
+    // The actions and their nodes lie apart in memory: while entry i steps, ask for those a few places ahead,
+    // first the action, then (once it has come) what its step reaches through it.
+    void fetchAround(size_t i, size_t n) const {
+        if (i + 8 < n && !kindOf(hot[i + 8].word)) fetchAhead(cold[i + 8].action);
+        if (i + 4 < n && !kindOf(hot[i + 4].word)) {
+            const Action* next = cold[i + 4].action;
+            __builtin_prefetch(next->getTarget());
+            if (const Action* part = next->getPart()) fetchAhead(part);
+        }
+    }
+
     // How many entries ahead a data entry's node is asked for.
     static constexpr size_t kDataAhead = 12;
 
     void walkRuns(float dt);
     size_t walkData(size_t i, size_t n, float dt);
+    size_t walkGeneral(size_t i, size_t n, float dt);
     void turnOf(Target* t, float dt);
     void walkTargets(float dt);
 };
@@ -434,19 +446,19 @@ void ActionManager::Impl::walkRuns(float dt) {
             hold.reset();
             holding = nullptr;
         }
-        if (!holding && readyData(hot[i].word)) {
-            i = walkData(i, n, dt);
-            continue;
+        if (!holding) {
+            const uintptr_t w = hot[i].word;
+            if (readyData(w)) {
+                i = walkData(i, n, dt);
+                continue;
+            }
+            if (!(w & 63) && !cold[i].hold) {
+                i = walkGeneral(i, n, dt);
+                continue;
+            }
         }
         walkAt = i;
-        // The actions and their nodes lie apart in memory: ask for them a few places ahead while this one
-        // steps, first the action, then (once it has come) what its step reaches through it.
-        if (i + 8 < n && !kindOf(hot[i + 8].word)) fetchAhead(cold[i + 8].action);
-        if (i + 4 < n && !kindOf(hot[i + 4].word)) {
-            const Action* next = cold[i + 4].action;
-            __builtin_prefetch(next->getTarget());
-            if (const Action* part = next->getPart()) fetchAhead(part);
-        }
+        fetchAround(i, n);
         const uintptr_t w = hot[i].word;
         if (w & kGrew) [[unlikely]] {
             hot[i].word &= ~kGrew;
@@ -482,6 +494,29 @@ void ActionManager::Impl::walkRuns(float dt) {
         }
     }
     walking = false;
+}
+
+// Steps the entries from i on that are stepped through their virtual functions, carry no mark and need no
+// hold on their node; returns the last one stepped.
+size_t ActionManager::Impl::walkGeneral(size_t i, size_t n, float dt) {
+    for (; i < n; ++i) {
+        const uintptr_t w = hot[i].word;
+        if (w & 63) break;
+        const Cold& c = cold[i];
+        if (c.hold) break;
+        walkAt = i;
+        fetchAround(i, n);
+        // Read before the step: the list may grow meanwhile.
+        Target* t = c.target;
+        const uint32_t slot = c.slot;
+        const bool mayAdopt = c.mayAdopt;
+        if (tick(c.action, dt)) {
+            if (!(hot[i].word & kRemoved)) removeSlot(t, slot, true);
+        } else if (mayAdopt) {
+            adoptAfterStep(i);
+        }
+    }
+    return i - 1;
 }
 
 // Steps the entries ready as data from entry i on, in a loop of their own (they run no outside code); returns
