@@ -93,6 +93,11 @@ inline void blendAlpha(uint8_t* d, const uint8_t* s) {
     std::memcpy(d, &out, 4);
 }
 
+#if defined(ENGINE_AVX2)
+#define ENGINE_WIDE __attribute__((target("avx2")))
+bool hasAvx2();
+#endif
+
 // One span of pixel centres inside a quad: target pixels [x0, x1) of a row, node coordinates (u, v) at
 // the centre of x0, and their step per pixel.
 struct Span {
@@ -159,13 +164,46 @@ inline double quotient(double x, double d, double r) {
     }
 }
 
+#if defined(ENGINE_AVX2)
+// A quad's rows whose spans both axes narrow, with a step along the row on each (a turned quad): u and v at
+// the first pixel centre of rows j0 .. j0 + n - 1 and [lo, hi) as the two clipAxis calls leave it, four
+// quotients a row in one vector division (whose floors and ceilings the reciprocal's equal wherever it
+// serves).
+struct TurnedRows {
+    double hu, ic, itx, hv, id, ity, ia, ib, w, h, fixedLo, fixedHi;
+};
+
+ENGINE_WIDE void clipTurnedRows(const TurnedRows& t, int j0, int n, double* u0, double* v0, double* lo, double* hi) {
+    const __m256d limits = _mm256_setr_pd(0.0, t.w, 0.0, t.h), steps = _mm256_setr_pd(t.ia, t.ia, t.ib, t.ib);
+    for (int k = 0; k < n; ++k) {
+        const double yc = j0 + k + 0.5;
+        const double u = t.hu + t.ic * yc + t.itx, v = t.hv + t.id * yc + t.ity;
+        const __m256d q = _mm256_div_pd(_mm256_sub_pd(limits, _mm256_setr_pd(u, u, v, v)), steps);
+        alignas(32) double up[4], down[4]; // ceilings; floors plus one
+        _mm256_store_pd(up, _mm256_ceil_pd(q));
+        _mm256_store_pd(down, _mm256_add_pd(_mm256_floor_pd(q), _mm256_set1_pd(1.0)));
+        double l = t.fixedLo, r = t.fixedHi;
+        // One axis, its quotients at lanes i (the lower limit) and i + 1 (the upper), as clipAxis narrows.
+        auto narrow = [&](double step, int i) {
+            l = std::max(l, step > 0 ? up[i] : down[i + 1]);
+            r = std::min(r, step > 0 ? up[i + 1] : down[i]);
+        };
+        narrow(t.ia, 0);
+        narrow(t.ib, 2);
+        u0[k] = u;
+        v0[k] = v;
+        lo[k] = l;
+        hi[k] = r;
+    }
+}
+#endif
+
 // Spans of up to kRows rows, found ahead of drawing them so that a row's set-up does not wait on the
-// drawing of the one before it; span k lies on target row j[k] (counted from the bottom).
+// drawing of the one before it.
 struct SpanBatch {
     static constexpr int kRows = 32;
     int count = 0;
     Span s[kRows];
-    int j[kRows];
 };
 
 // Calls fn(span) for each row of `target` covered by the quad (0,0)-(w,h) under `m` (window coordinates,
@@ -215,36 +253,17 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
         if (vFixed) clipAxis(hv + id * yc + ity, ib, rv, 0.0, h, fixedLo, fixedHi);
         if (!(fixedLo < fixedHi)) return true;
     }
-#if defined(__SSE2__)
-    // The rows of a quad lie a frame row apart, too far for the hardware to guess: the pixels two rows on
-    // (about this row's extent) are fetched while this one is drawn.
-    auto prefetch = [&](int j, const uint8_t* row, int x0, int x1) {
-        if (j + 2 >= rowHi) return;
-        const uint8_t* next = row - 2 * stride;
-        const uint8_t* last = next + size_t(std::min(x1 + 16, colHi)) * 4;
-        for (const uint8_t* p = next + size_t(std::max(x0 - 16, colLo)) * 4; p < last; p += 64)
-            _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
-    };
-#else
-    auto prefetch = [](int, const uint8_t*, int, int) {};
-#endif
     SpanBatch batch;
-    // Draws the spans found so far: fn.spans(batch, ahead) where fn takes a batch, calling ahead(k) before
-    // span k; else fn(span) for each.
+    // Draws the spans found so far: fn.spans(batch) where fn takes a batch, else fn(span) for each.
     auto drain = [&] {
-        auto ahead = [&](int k) { prefetch(batch.j[k], batch.s[k].row, batch.s[k].x0, batch.s[k].x1); };
-        if constexpr (requires { fn.spans(batch, ahead); }) {
-            fn.spans(batch, ahead);
+        if constexpr (requires { fn.spans(batch); }) {
+            fn.spans(batch);
         } else {
-            for (int k = 0; k < batch.count; ++k) {
-                ahead(k);
-                fn(batch.s[k]);
-            }
+            for (int k = 0; k < batch.count; ++k) fn(batch.s[k]);
         }
         batch.count = 0;
     };
     auto add = [&](int j) -> Span& {
-        batch.j[batch.count] = j;
         Span& s = batch.s[batch.count++];
         s.row = base + size_t(H - 1 - j) * stride; // image row 0 is the top
         return s;
@@ -269,6 +288,29 @@ bool forEachSpan(Image& target, const PixelBox& box, const AffineTransform& m, f
         drain();
         return true;
     }
+#if defined(ENGINE_AVX2)
+    if (!uFixed && !vFixed && ia != 0.0 && ib != 0.0 && hasAvx2()) {
+        const TurnedRows turned{hu, ic, itx, hv, id, ity, ia, ib, w, h, fixedLo, fixedHi};
+        for (int j0 = rowLo; j0 < rowHi; j0 += SpanBatch::kRows) {
+            const int n = std::min(SpanBatch::kRows, rowHi - j0);
+            double u0[SpanBatch::kRows], v0[SpanBatch::kRows], lo[SpanBatch::kRows], hi[SpanBatch::kRows];
+            clipTurnedRows(turned, j0, n, u0, v0, lo, hi);
+            for (int k = 0; k < n; ++k) {
+                if (!(lo[k] < hi[k])) continue;
+                Span& s = add(j0 + k);
+                s.x0 = int(lo[k]);
+                s.x1 = int(hi[k]);
+                s.u = u0[k] + ia * s.x0;
+                s.v = v0[k] + ib * s.x0;
+                s.du = ia;
+                s.dv = ib;
+                s.sameColumns = false;
+            }
+            drain();
+        }
+        return true;
+    }
+#endif
     for (int j = rowLo; j < rowHi; ++j) {
         double yc = j + 0.5;
         // Node coordinates at pixel centre x = i + 0.5: u = u0 + ia * i, v = v0 + ib * i.
@@ -374,9 +416,6 @@ inline __m128i blend2(__m128i s, __m128i d) {
 #endif
 
 #if defined(ENGINE_AVX2)
-#define ENGINE_WIDE __attribute__((target("avx2")))
-bool hasAvx2();
-
 // Lanes [0, n) of eight set, for the last pixels of a row (n below 8); masked loads and stores leave the
 // memory of the other lanes untouched, so a row ends where it ends without a scalar tail.
 ENGINE_WIDE inline __m256i firstLanes(int n) {
@@ -938,17 +977,15 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
 
     // The spans of a batch: their texel rows (straight quads) or first texel positions found for all of
     // them first, in one pass, then the spans drawn.
-    template <class Ahead> void spans(const SpanBatch& batch, Ahead&& ahead) {
+    void spans(const SpanBatch& batch) {
         if (batch.count == 0) return;
         if (first) setUp(batch.s[0]);
 #if defined(ENGINE_AVX2)
         if (straight) {
             int iy[SpanBatch::kRows];
             for (int k = 0; k < batch.count; ++k) iy[k] = texelRow(batch.s[k].v);
-            for (int k = 0; k < batch.count; ++k) {
-                ahead(k);
+            for (int k = 0; k < batch.count; ++k)
                 if (!straightRow(batch.s[k], iy[k])) general(batch.s[k]);
-            }
             return;
         }
 #endif
@@ -958,10 +995,7 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
             fx[k] = sameFx ? fx0 : toFixed(tm.A * s.u + tm.B * s.v + tm.C) - offX;
             fy[k] = toFixed(tm.D * s.u + tm.E * s.v + tm.F) - offY;
         }
-        for (int k = 0; k < batch.count; ++k) {
-            ahead(k);
-            general(batch.s[k], fx[k], fy[k]);
-        }
+        for (int k = 0; k < batch.count; ++k) general(batch.s[k], fx[k], fy[k]);
     }
 
     // The texel row of a span of a straight quad starting at v (its u is the quad's).
