@@ -1,9 +1,10 @@
 // The template cache's full start (database open, dialogue file, text table and the four templates turned into
 // records) on a realistic database, against a bare loop that selects the same four rows and parses them with
-// TinyXML-2, and against the same loop reading every attribute value once. The ratios, measured in the same
+// TinyXML-2, against the same loop reading every attribute value once, and (alternated only) reading every
+// attribute's name and value once, as any reader that tells the attributes apart must. The ratios, measured in the same
 // run, are printed at the end.
 //
-// `--scale=N` multiplies the number of items and raids. `--profile=start|bare|read` (for callgrind or a peak
+// `--scale=N` multiplies the number of items and raids. `--profile=start|bare|read|names` (for callgrind or a peak
 // measure) instead builds the database, runs that loop once to warm up and once more inside `profiledCall`
 // (callgrind --toggle-collect=*profiledCall*), and prints the peak of live heap bytes during that call above their
 // level before it.
@@ -171,22 +172,26 @@ void BM_TemplateStart(benchmark::State& state) {
 }
 BENCHMARK(BM_TemplateStart)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Every element's attribute values read once (the least any reader of the parsed rows does): the sum of their
-// lengths.
-size_t readEveryValue(const tinyxml2::XMLElement* e) {
+enum class Read { NONE, VALUES, NAMES_AND_VALUES };
+
+// Every element's attribute values (and names, when asked) read once: the sum of their lengths.
+size_t readEvery(const tinyxml2::XMLElement* e, Read read) {
     size_t n = 0;
     for (; e; e = e->NextSiblingElement()) {
         for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
             n += std::strlen(a->Value());
+            if (read == Read::NAMES_AND_VALUES) {
+                n += std::strlen(a->Name());
+            }
         }
-        n += readEveryValue(e->FirstChildElement());
+        n += readEvery(e->FirstChildElement(), read);
     }
     return n;
 }
 
-// Open, select the four rows by name with a bound parameter, parse each with TinyXML-2 (and, when `read`, read
-// every attribute value once), close.
-void bareSelectAndParse(const std::string& path, bool read = false) {
+// Open, select the four rows by name with a bound parameter, parse each with TinyXML-2 (and read what `read`
+// asks once), close.
+void bareSelectAndParse(const std::string& path, Read read = Read::NONE) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* stmt = nullptr;
@@ -201,8 +206,8 @@ void bareSelectAndParse(const std::string& path, bool read = false) {
                 std::abort();
             }
             benchmark::DoNotOptimize(doc.RootElement());
-            if (read) {
-                benchmark::DoNotOptimize(readEveryValue(doc.RootElement()));
+            if (read != Read::NONE) {
+                benchmark::DoNotOptimize(readEvery(doc.RootElement(), read));
             }
         }
         sqlite3_reset(stmt);
@@ -221,29 +226,35 @@ double g_read = 0;
 
 void BM_BareSelectParseAndRead(benchmark::State& state) {
     const std::string path = setup().dbPath;
-    timed(state, g_read, [&] { bareSelectAndParse(path, true); });
+    timed(state, g_read, [&] { bareSelectAndParse(path, Read::VALUES); });
 }
 BENCHMARK(BM_BareSelectParseAndRead)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// The start and a bare loop (reading every value when `read`) alternated one call at a time, so that other load
-// on the machine hits both alike; gives the ratio of the medians.
-double interleavedRatio(int rounds, bool read, double& startUs, double& bareUs) {
-    const std::string path = setup().dbPath;
+// Two loops alternated one call at a time, so that other load on the machine hits both alike; gives the ratio
+// of the medians.
+template <class A, class B> double interleavedRatio(int rounds, A&& first, B&& second, double& aUs, double& bUs) {
     std::vector<double> a, b;
     for (int i = 0; i < rounds; ++i) {
         auto t0 = std::chrono::steady_clock::now();
-        TemplateLoader::onInit();
+        first();
         auto t1 = std::chrono::steady_clock::now();
-        bareSelectAndParse(path, read);
+        second();
         auto t2 = std::chrono::steady_clock::now();
         a.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         b.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
     }
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
-    startUs = a[a.size() / 2];
-    bareUs = b[b.size() / 2];
-    return startUs / bareUs;
+    aUs = a[a.size() / 2];
+    bUs = b[b.size() / 2];
+    return aUs / bUs;
+}
+
+// The start against a bare loop reading what `read` asks.
+double interleavedRatio(int rounds, Read read, double& startUs, double& bareUs) {
+    const std::string path = setup().dbPath;
+    return interleavedRatio(
+        rounds, [] { TemplateLoader::onInit(); }, [&] { bareSelectAndParse(path, read); }, startUs, bareUs);
 }
 
 void (*g_profiled)() = nullptr;
@@ -256,12 +267,12 @@ int profile(const std::string& what) {
     dbPath = path;
     if (what == "start") {
         g_profiled = [] { TemplateLoader::onInit(); };
-    } else if (what == "bare" || what == "read") {
-        static bool read;
-        read = what == "read";
+    } else if (what == "bare" || what == "read" || what == "names") {
+        static Read read;
+        read = what == "bare" ? Read::NONE : what == "read" ? Read::VALUES : Read::NAMES_AND_VALUES;
         g_profiled = [] { bareSelectAndParse(dbPath, read); };
     } else {
-        std::fprintf(stderr, "--profile=start|bare|read\n");
+        std::fprintf(stderr, "--profile=start|bare|read|names\n");
         return 1;
     }
     g_profiled();
@@ -320,13 +331,26 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     double startUs = 0, bareUs = 0;
-    const double ratio = interleavedRatio(101, false, startUs, bareUs);
+    const double ratio = interleavedRatio(101, Read::NONE, startUs, bareUs);
     std::printf("ratio template start / bare select+parse, alternated, median of 101: %.2f (%.0f us vs %.0f us)\n",
                 ratio, startUs, bareUs);
-    const double readRatio = interleavedRatio(101, true, startUs, bareUs);
+    const double readRatio = interleavedRatio(101, Read::VALUES, startUs, bareUs);
     std::printf("ratio template start / bare select+parse+read of every value, alternated, median of 101: %.2f (%.0f "
                 "us vs %.0f us)\n",
                 readRatio, startUs, bareUs);
+    const double namesRatio = interleavedRatio(101, Read::NAMES_AND_VALUES, startUs, bareUs);
+    std::printf("ratio template start / bare select+parse+read of every name and value, alternated, median of 101: "
+                "%.2f (%.0f us vs %.0f us)\n",
+                namesRatio, startUs, bareUs);
+    // What bounds the first ratio: reading every name and value once, before any record is made.
+    const std::string path = setup().dbPath;
+    double namesUs = 0;
+    const double floorRatio = interleavedRatio(
+        101, [&] { bareSelectAndParse(path, Read::NAMES_AND_VALUES); }, [&] { bareSelectAndParse(path); }, namesUs,
+        bareUs);
+    std::printf("ratio bare select+parse+read of every name and value / bare select+parse, alternated, median of "
+                "101: %.2f (%.0f us vs %.0f us)\n",
+                floorRatio, namesUs, bareUs);
     if (g_start > 0 && g_bare > 0) {
         std::printf("ratio template start (%d items, %d raids x %d monsters) / bare select+parse of the four rows: "
                     "%.2f (best of 5: %.0f us vs %.0f us)\n",
