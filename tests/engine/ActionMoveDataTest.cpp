@@ -390,3 +390,43 @@ TEST_F(ActionDataTest, PausesRemovalsAndPartsOfRepeatsKeepEveryKindExact) {
     }
     EXPECT_EQ(nodes[1]->getNumberOfRunningActions(), 1u);
 }
+
+TEST_F(ActionDataTest, WhatAStepDoesToAnotherNodeStepsAsDataHoldsFromThatNodesTurnOn) {
+    // `early` and `late` turn by a degree a frame, stepped as data from their second frame on; in the third,
+    // `trigger`'s step (between their turns) does something to both.
+    struct Row {
+        const char* what;
+        std::function<void(Node& n)> act;
+        float early, late;   // degrees after three frames
+        float earlyX, lateX; // x: a move started by the step runs at once only on the node still to come
+    };
+    const std::vector<Row> rows = {
+        {"pause", [](Node& n) { n.pause(); }, 3, 2, 0, 0},
+        {"pause and resume", [](Node& n) { n.pause(), n.resume(); }, 3, 3, 0, 0},
+        {"stop its actions", [](Node& n) { n.stopAllActions(); }, 3, 2, 0, 0},
+        {"take it out", [](Node& n) { n.removeFromParentAndCleanup(false); }, 3, 2, 0, 0},
+        {"take it out and clean it up", [](Node& n) { n.removeFromParent(); }, 3, 2, 0, 0},
+        {"start a move on it",
+         [](Node& n) {
+             n.runAction(MoveBy(1.f, {60, 0}));
+         },
+         3, 3, 0, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto early = Node::create(), trigger = Node::create(), late = Node::create();
+        for (auto& n : {early, trigger, late}) scene->addChild(n);
+        early->runAction(RotateBy(1.f, 60.f));
+        trigger->runAction(Sequence({DelayTime(2.5f * kDt), CallFunc([&] {
+                                         row.act(*early);
+                                         row.act(*late);
+                                     })}));
+        late->runAction(RotateBy(1.f, 60.f));
+        for (int f = 0; f < 3; ++f) d->stepFrame();
+        EXPECT_NEAR(early->getRotation(), row.early, 1e-4f);
+        EXPECT_NEAR(late->getRotation(), row.late, 1e-4f);
+        EXPECT_NEAR(early->getPositionX(), row.earlyX, 1e-4f);
+        EXPECT_NEAR(late->getPositionX(), row.lateX, 1e-4f);
+        for (auto& n : {early, trigger, late}) n->removeFromParent();
+    }
+}
