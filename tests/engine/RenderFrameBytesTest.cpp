@@ -304,3 +304,54 @@ TEST(RenderFrameBytes, TintedTexelsKeptForLaterDrawsGiveTheFirstDrawsBytes) {
             }
     Renderer::setWideRows(true);
 }
+
+TEST(RenderFrameBytes, RowsOfLongRunsAreDrawnRunByRunAsTheNarrowRowsDrawThem) {
+    // Wide rows go run by run where a row's runs are long (clear skipped, opaque copied, flat blended as
+    // one colour); straight, flipped, tinted and from part of the texture, they give the narrow rows' bytes.
+    if (!Renderer::wideRows()) GTEST_SKIP() << "no AVX2 here";
+    Random rnd{9u};
+    const int w = 160, h = 4;
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color4B clear{1, 2, 3, 0}, flat{40, 50, 60, 120}, opaque{uint8_t(x), uint8_t(y * 40), 7, 255},
+                any{rnd.byte(), rnd.byte(), rnd.byte(), rnd.byte()};
+            const Color4B rows[4][4] = {{clear, opaque, flat, any}, // 40 texels each
+                                        {opaque, opaque, opaque, opaque},
+                                        {clear, clear, any, any},
+                                        {flat, flat, opaque, opaque}};
+            img.setPixel(x, y, rows[y][x / 40]);
+        }
+    const auto tex = std::make_shared<Texture2D>(std::move(img));
+    struct Case {
+        bool flipX;
+        Color4B tint;
+        int first, width;
+    } cases[] = {{false, {255, 255, 255, 255}, 0, w},    {true, {255, 255, 255, 255}, 0, w},
+                 {false, {255, 255, 255, 255}, 13, 130}, {true, {255, 255, 255, 255}, 29, 120},
+                 {false, {90, 200, 255, 170}, 0, w},     {true, {90, 200, 255, 170}, 5, 140}};
+    for (const auto& c : cases) {
+        Image frames[2];
+        for (bool wide : {true, false}) {
+            Renderer::setWideRows(wide);
+            Renderer r;
+            r.resize(c.width + 3, h + 2);
+            Image& fb = r.frameBuffer();
+            Random below{uint32_t(c.first * 7 + c.width)};
+            for (int y = 0; y < fb.height(); ++y)
+                for (int x = 0; x < fb.width(); ++x)
+                    fb.setPixel(x, y, {below.byte(), below.byte(), below.byte(), below.byte()});
+            Renderer::TexturedQuad q;
+            q.texture = tex.get();
+            q.texRect = Rect(float(c.first), 0, float(c.width), float(h));
+            q.size = Size(float(c.width), float(h));
+            q.flipX = c.flipX;
+            q.color = c.tint;
+            q.toTarget = {1, 0, 0, 1, 2, 1};
+            for (int draw = 0; draw < 3; ++draw) r.drawTexturedQuad(q); // from the second on, by runs
+            frames[wide ? 0 : 1] = fb;
+        }
+        Renderer::setWideRows(true);
+        EXPECT_EQ(digest(frames[0]), digest(frames[1])) << "flip " << c.flipX << " first " << c.first;
+    }
+}
