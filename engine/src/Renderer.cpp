@@ -998,8 +998,13 @@ template <BlendKind K, bool Tinted> struct TexturedRows {
         for (int k = 0; k < batch.count; ++k) general(batch.s[k], fx[k], fy[k]);
     }
 
-    // The texel row of a span of a straight quad starting at v (its u is the quad's).
-    int texelRow(double v) const { return int((toFixed(tm.D * u0 + tm.E * v + tm.F) - offY) >> kFrac); }
+    // The texel row of a span of a straight quad starting at v (its u is the quad's): the fixed-point
+    // position's whole part, which is floor(t) itself where t * 2^32 is neither clamped nor rounded.
+    int texelRow(double v) const {
+        const double t = tm.D * u0 + tm.E * v + tm.F;
+        if (std::fabs(t) < 0x1p29) return int(floorFast(t)) - int(offY >> kFrac);
+        return int((toFixed(t) - offY) >> kFrac);
+    }
 
 #if defined(ENGINE_AVX2)
     // Draws a row of a straight quad from texel row iy, unless that lies outside the texel bounds.
