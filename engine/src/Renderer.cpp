@@ -462,7 +462,7 @@ ENGINE_WIDE inline void blend8(uint8_t* d, __m256i sv) {
     const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
     if (_mm256_testz_si256(sv, alphaMask)) return;
     __m256i* p = reinterpret_cast<__m256i*>(d);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alphaMask), alphaMask)) == -1) {
+    if (_mm256_testc_si256(sv, alphaMask)) { // every alpha byte 255
         _mm256_storeu_si256(p, sv);
         return;
     }
