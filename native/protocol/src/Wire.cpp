@@ -296,46 +296,60 @@ struct FrameWriter {
         putWord(p, static_cast<std::uint32_t>(length));
         putWord(p + kLengthPrefixSize, code);
     }
-    // The whole frame of a body kept inline, laid out in stage; returns its size. The inline bytes are copied
-    // whole (a fixed-size copy), only the frame's part of them is used.
+    // The whole frame of a body kept inline, laid out at stage, which has room for kStageSize bytes; returns
+    // its size. The inline bytes are copied whole (a fixed-size copy), only the frame's part of them is used.
     static std::size_t stage(std::uint8_t* stage, PacketCode code, const Body& body) {
         putHeader(stage, code, kCodeSize + body.encodedSize());
         std::memcpy(stage + kFrameHeaderSize, body.inline_, Body::kInline);
         return kFrameHeaderSize + body.encodedSize();
     }
-};
-} // namespace detail
-
-void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& body) {
-    using detail::FrameWriter;
-    if (FrameWriter::isInline(body)) {
-        // A small frame is laid out whole beside the body's bytes and appended in one copy.
-        std::uint8_t stage[FrameWriter::kStageSize];
-        const std::size_t n = FrameWriter::stage(stage, code, body);
-        out.insert(out.end(), stage, stage + n);
-        return;
+    // A small frame written straight into room for the largest one at the end of out, then cut to its size.
+    // Everything is inlined, so the zero fill of the room is a few fixed-size stores and no copy goes through
+    // a call: a staged frame copied in by a range insert was read back with wide loads over bytes just stored
+    // piecemeal, which wait for the stores (a third of a small packet's round trip).
+    [[gnu::flatten, gnu::noinline]] static void appendSmall(std::vector<std::uint8_t>& out, PacketCode code,
+                                                            const Body& body) {
+        const std::size_t at = out.size();
+        out.resize(at + kStageSize);
+        const std::size_t n = stage(out.data() + at, code, body);
+        out.resize(at + n);
     }
-    const std::size_t length = FrameWriter::checkedLength(code, body);
+    // The same into a new vector.
+    [[gnu::flatten, gnu::noinline]] static std::vector<std::uint8_t> encodeSmall(PacketCode code, const Body& body) {
+        std::vector<std::uint8_t> out(kStageSize);
+        const std::size_t n = stage(out.data(), code, body);
+        out.resize(n);
+        return out;
+    }
+    static void appendLarge(std::vector<std::uint8_t>& out, PacketCode code, const Body& body);
+};
+
+void FrameWriter::appendLarge(std::vector<std::uint8_t>& out, PacketCode code, const Body& body) {
+    const std::size_t length = checkedLength(code, body);
     const std::size_t at = out.size();
     const std::size_t total = kLengthPrefixSize + length;
     if (out.capacity() - at < total) out.reserve(std::max(at + total, 2 * out.capacity()));
     std::uint8_t head[kFrameHeaderSize];
-    FrameWriter::putHeader(head, code, length);
+    putHeader(head, code, length);
     // Copied in, so its bytes are written once.
     out.insert(out.end(), head, head + kFrameHeaderSize);
     out.insert(out.end(), body.encoded(), body.encoded() + body.encodedSize());
 }
+} // namespace detail
+
+void appendFrame(std::vector<std::uint8_t>& out, PacketCode code, const Body& body) {
+    using detail::FrameWriter;
+    // Each way is a call of its own, so that this is a test and a jump.
+    if (FrameWriter::isInline(body)) FrameWriter::appendSmall(out, code, body);
+    else FrameWriter::appendLarge(out, code, body);
+}
 
 std::vector<std::uint8_t> encodeFrame(PacketCode code, const Body& body) {
     using detail::FrameWriter;
-    if (FrameWriter::isInline(body)) {
-        std::uint8_t stage[FrameWriter::kStageSize];
-        const std::size_t n = FrameWriter::stage(stage, code, body);
-        return std::vector<std::uint8_t>(stage, stage + n);
-    }
+    if (FrameWriter::isInline(body)) return FrameWriter::encodeSmall(code, body);
     std::vector<std::uint8_t> out;
     out.reserve(kFrameHeaderSize + body.encodedSize());
-    appendFrame(out, code, body);
+    FrameWriter::appendLarge(out, code, body);
     return out;
 }
 

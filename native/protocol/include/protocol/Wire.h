@@ -156,7 +156,7 @@ template <class U> U getWord(const std::uint8_t* p) {
 
 // Copies n bytes, which may overlap (everything is loaded before anything is stored); a short run (a name, a
 // title, a small frame's fields) as two overlapping word copies in place of a call.
-inline void copyBytes(std::uint8_t* dst, const void* from, std::size_t n) {
+[[gnu::always_inline]] inline void copyBytes(std::uint8_t* dst, const void* from, std::size_t n) {
     const auto* src = static_cast<const std::uint8_t*>(from);
     struct Pair {
         std::uint64_t lo, hi;
@@ -255,7 +255,7 @@ private:
     // Each add writes its bytes first and then moves the end past them: as the byte stores may alias any
     // member, an end stored before them would be loaded again by the next add; stored after, it stays in a
     // register from one add to the next.
-    Body& addInt(WireType type, std::int64_t v) {
+    [[gnu::always_inline]] Body& addInt(WireType type, std::int64_t v) {
         const std::size_t n = detail::fitInt(type, v);
         std::uint8_t* p = room(1 + n);
         p[0] = static_cast<std::uint8_t>(type);
@@ -263,7 +263,7 @@ private:
         end_ = p + 1 + n;
         return *this;
     }
-    Body& addUInt(WireType type, std::uint64_t v) {
+    [[gnu::always_inline]] Body& addUInt(WireType type, std::uint64_t v) {
         if (type == WireType::ULONG) {
             std::uint8_t* p = room(9);
             p[0] = static_cast<std::uint8_t>(type);
@@ -274,7 +274,7 @@ private:
         if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) detail::notFit(type, v);
         return addInt(type, static_cast<std::int64_t>(v));
     }
-    Body& addFlag(WireType type, bool v) {
+    [[gnu::always_inline]] Body& addFlag(WireType type, bool v) {
         if (type != WireType::BOOL) detail::wrongKind(type, "a flag");
         std::uint8_t* p = room(2);
         p[0] = static_cast<std::uint8_t>(type);
@@ -282,7 +282,7 @@ private:
         end_ = p + 2;
         return *this;
     }
-    Body& addText(WireType type, std::string_view v) {
+    [[gnu::always_inline]] Body& addText(WireType type, std::string_view v) {
         if (type != WireType::STRING) [[unlikely]]
             detail::wrongKind(type, "a text");
         const std::size_t n = 1 + detail::kTextLengthSize + v.size();
@@ -316,7 +316,7 @@ private:
     std::uint8_t inline_[kInline];
 };
 
-template <class V> Body& Body::add(WireType type, V&& v) {
+template <class V> [[gnu::always_inline]] inline Body& Body::add(WireType type, V&& v) {
     using T = std::remove_cvref_t<V>;
     if constexpr (std::is_same_v<T, bool>) return addFlag(type, v);
     else if constexpr (std::is_enum_v<T>) return add(type, static_cast<std::underlying_type_t<T>>(v));
@@ -358,7 +358,7 @@ public:
     void feed(const std::uint8_t* data, std::size_t size) {
         // The common case of a connection: everything handed out before, and room for the bytes.
         if (pos_ == size_ && size <= buf_.size() && !failed_) [[likely]] {
-            if (size) std::memcpy(buf_.data(), data, size);
+            copyFed(buf_.data(), data, size);
             size_ = size;
             pos_ = 0;
             return;
@@ -388,6 +388,19 @@ public:
     void reset();
 
 private:
+    // Copies fed bytes. A piece that is one small frame, as a connection's reads of short packets mostly are,
+    // is copied as its length, its code and its fields, each with loads of its own, the way a frame appended
+    // here was written: bytes just written (a frame sent within this process) are then taken from the stores
+    // still on their way to memory instead of waiting for them.
+    static void copyFed(std::uint8_t* dst, const std::uint8_t* src, std::size_t size) {
+        if (size >= kFrameHeaderSize && size <= kFrameHeaderSize + 32) {
+            std::memcpy(dst, src, kLengthPrefixSize);
+            std::memcpy(dst + kLengthPrefixSize, src + kLengthPrefixSize, kCodeSize);
+            detail::copyBytes(dst + kFrameHeaderSize, src + kFrameHeaderSize, size - kFrameHeaderSize);
+        } else if (size) {
+            std::memcpy(dst, src, size);
+        }
+    }
     void feedMore(const std::uint8_t* data, std::size_t size);
     // nextView() where it does not hand out a frame quickly: a broken stream, or too few bytes.
     [[gnu::noinline]] std::optional<FrameView> checkedView();
