@@ -104,6 +104,8 @@ struct ActionManager::Impl {
         bool hold;
         // A data entry's action is a RepeatForever around the plain action whose state it keeps.
         bool forever;
+        // Such a repeat's next round starts from the node and the entry alone.
+        bool alone;
         // Taken over as data after its next virtual step, if it is a plain action then.
         bool mayAdopt;
     };
@@ -152,13 +154,14 @@ struct ActionManager::Impl {
     void entryOf(Target* t, uint32_t j, size_t from, Hot& h, Cold& c) {
         Action* a = t->slots[j].action.get();
         h.word = reinterpret_cast<uintptr_t>(t->node) | (t->paused ? kPaused : 0);
-        c = {a, t, j, !t->owned || a->mayEndTarget(), false, false};
+        c = {a, t, j, !t->owned || a->mayEndTarget(), false, false, false};
         if (from != kNone) {
             h.word |= kindOf(hot[from].word);
             h.data = hot[from].data;
             c.forever = cold[from].forever;
+            c.alone = cold[from].alone;
         } else if (!c.hold) {
-            const auto kind = detail::ActionData::adopt(a, t->node, self, c.forever, h.data);
+            const auto kind = detail::ActionData::adopt(a, t->node, self, c.forever, c.alone, h.data);
             h.word |= kind;
             c.mayAdopt = !kind;
         }
@@ -288,7 +291,7 @@ struct ActionManager::Impl {
         detail::Data d = hot[i].data;
         const bool reached = detail::ActionData::step(node, kind, d, dt);
         const bool forever = cold[i].forever;
-        if (reached && forever) detail::ActionData::nextRound(node, kind, d, cold[i].action);
+        if (reached && forever) detail::ActionData::nextRound(node, kind, d, cold[i].alone ? nullptr : cold[i].action);
         if (kindOf(hot[i].word) == kind) hot[i].data = d;
         return reached && !forever;
     }
@@ -301,7 +304,7 @@ struct ActionManager::Impl {
         Cold& c = cold[i];
         c.mayAdopt = false;
         if (hot[i].word & (kRemoved | kKindBits)) return;
-        hot[i].word |= detail::ActionData::adopt(c.action, nodeOf(hot[i].word), self, c.forever, hot[i].data);
+        hot[i].word |= detail::ActionData::adopt(c.action, nodeOf(hot[i].word), self, c.forever, c.alone, hot[i].data);
     }
 
     // One action's step; true when it is over (done, or failed: reported once and dropped).

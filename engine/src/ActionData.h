@@ -64,7 +64,9 @@ struct ActionData {
     // Takes the state of `a` over when it is a plain move, rotation, scale or fade (or one repeated for ever)
     // started on `node`, stepped once at least, lasting some time and not stepped as data already: `a` and
     // its part then leave their state to `d` until writeBack. Returns its kind (NONE when not taken).
-    static Kind adopt(Action* a, Node* node, ActionManager* by, bool& forever, Data& d);
+    // `alone`: a repeat whose next round starts from the node and `d` alone (a relative move or rotation,
+    // a fade), so that the round's end need not read the action.
+    static Kind adopt(Action* a, Node* node, ActionManager* by, bool& forever, bool& alone, Data& d);
     // Gives `a` its state back; it steps through its virtual functions again.
     static void writeBack(Action* a, Kind kind, bool forever, const Data& d);
 
@@ -83,8 +85,9 @@ struct ActionData {
         return elapsed + ActionInterval::kEpsilon >= d.duration;
     }
 
-    // A repeated action's next round (`forever` holds it), as RepeatForever starts it: from where the node
-    // stands, showing at once with the time past the end carried in.
+    // A repeated action's next round (`forever` holds it; nullptr for one adopted as `alone`), as
+    // RepeatForever starts it: from where the node stands, showing at once with the time past the end
+    // carried in.
     static void nextRound(Node* node, Kind kind, Data& d, const Action* forever);
 };
 

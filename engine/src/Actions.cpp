@@ -551,7 +551,7 @@ template <class S, class D> auto& stateIn(D& d) {
 
 } // namespace
 
-ActionData::Kind ActionData::adopt(Action* a, Node* node, ActionManager* by, bool& forever, Data& d) {
+ActionData::Kind ActionData::adopt(Action* a, Node* node, ActionManager* by, bool& forever, bool& alone, Data& d) {
     if (a->steppedBy_) return NONE;
     Action* inner = a;
     forever = typeid(*a) == typeid(RepeatForeverAction);
@@ -565,6 +565,8 @@ ActionData::Kind ActionData::adopt(Action* a, Node* node, ActionManager* by, boo
         stateIn<std::decay_t<decltype(p->s_)>>(d) = p->s_;
         d.elapsed = p->elapsed_;
         d.duration = p->duration_;
+        if constexpr (requires { p->relative_; }) alone = forever && p->relative_ && kind != SCALE;
+        else alone = forever;
         a->steppedBy_ = by;
         p->steppedBy_ = by;
         return kind;
@@ -586,10 +588,22 @@ void ActionData::writeBack(Action* a, Kind, bool forever, const Data& d) {
 void ActionData::nextRound(Node* node, Kind kind, Data& d, const Action* forever) {
     const float over = d.elapsed - d.duration;
     d.elapsed = 0.f;
-    asPlain(static_cast<const RepeatForeverAction*>(forever)->inner_.get(), [&](auto* p, Kind k) {
-        stateIn<std::decay_t<decltype(p->s_)>>(d) = p->begin(node);
-        return k;
-    });
+    if (forever) {
+        asPlain(static_cast<const RepeatForeverAction*>(forever)->inner_.get(), [&](auto* p, Kind k) {
+            stateIn<std::decay_t<decltype(p->s_)>>(d) = p->begin(node);
+            return k;
+        });
+    } else if (kind == MOVE) {
+        // As MoveToAction::begin of a relative move: its delta is its own.
+        d.move.start = node->getPosition();
+    } else if (kind == ROTATE) {
+        // As RotateToAction::begin of a relative rotation.
+        d.rotate.start = node->getRotation();
+        d.rotate.end = d.rotate.start + d.rotate.delta;
+    } else {
+        // As FadeToAction::begin.
+        d.fade.from = float(node->getOpacity());
+    }
     if (d.duration > 0.f) step(node, kind, d, std::max(over, 0.f));
 }
 
