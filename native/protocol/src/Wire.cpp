@@ -8,6 +8,17 @@
 #include <new>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GL_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GL_ADDRESS_CHECKED 1
+#endif
+#endif
+#if GL_ADDRESS_CHECKED
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace protocol {
 namespace {
 
@@ -17,17 +28,22 @@ constexpr std::size_t kHandOverSlack = 256;
 
 std::size_t fixedSize(WireType t) { return FieldReader::fixedSize(t); }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepSpares = false; // the address checker sees every block freed and made again
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepSpares = false;
-#else
-constexpr bool kKeepSpares = true;
+// A spare block is marked unusable while it is kept, so that the address checker reports any use of a block
+// through what owned it before, as it would after a free.
+void park(const void* block, std::size_t size) {
+    (void)block;
+    (void)size;
+#if GL_ADDRESS_CHECKED
+    ASAN_POISON_MEMORY_REGION(block, size);
 #endif
-#else
-constexpr bool kKeepSpares = true;
+}
+void unpark(const void* block, std::size_t size) {
+    (void)block;
+    (void)size;
+#if GL_ADDRESS_CHECKED
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
 #endif
+}
 
 // Largest block a thread keeps for reuse, of either kind; a body or a frame of a few thousand rows fits.
 constexpr std::size_t kSpareLimit = 64 * 1024;
@@ -40,13 +56,23 @@ struct SpareBlock {
     SpareBlock() = default;
     SpareBlock(const SpareBlock&) = delete;
     SpareBlock& operator=(const SpareBlock&) = delete;
-    ~SpareBlock() { std::free(data); }
+    ~SpareBlock() {
+        unpark(data, size);
+        std::free(data);
+    }
 };
 thread_local SpareBlock spareBlock;
 
 // One frame buffer per thread, kept when a packet that owns its bytes is dropped and taken by the next decoder
 // that needs a new buffer (a frame handed out takes its decoder's buffer with it).
-thread_local std::vector<std::uint8_t> spareFrame;
+struct SpareFrame {
+    std::vector<std::uint8_t> bytes;
+    SpareFrame() = default;
+    SpareFrame(const SpareFrame&) = delete;
+    SpareFrame& operator=(const SpareFrame&) = delete;
+    ~SpareFrame() { unpark(bytes.data(), bytes.capacity()); }
+};
+thread_local SpareFrame spareFrame;
 
 template <class T> Value fitted(WireType type, std::int64_t v) {
     detail::fitInt(type, v);
@@ -205,8 +231,10 @@ Body::~Body() {
 }
 
 void Body::releaseBlock(std::uint8_t* block, std::size_t size) {
-    if (kKeepSpares && size <= kSpareLimit && size > spareBlock.size) {
+    if (size <= kSpareLimit && size > spareBlock.size) {
+        unpark(spareBlock.data, spareBlock.size);
         std::free(spareBlock.data);
+        park(block, size);
         spareBlock.data = block;
         spareBlock.size = size;
         return;
@@ -215,9 +243,10 @@ void Body::releaseBlock(std::uint8_t* block, std::size_t size) {
 }
 
 std::uint8_t* Body::takeBlock(std::size_t& size) {
-    if (kKeepSpares && spareBlock.size >= size) {
+    if (spareBlock.size >= size) {
         size = spareBlock.size;
         spareBlock.size = 0;
+        unpark(spareBlock.data, size);
         return std::exchange(spareBlock.data, nullptr);
     }
     return allocate(size);
@@ -357,8 +386,11 @@ void FrameDecoder::feedMore(const std::uint8_t* data, std::size_t size) {
     if (failed_ || size == 0) return;
     if (pos_ == size_ && buf_.empty()) {
         // The thread's spare buffer where it holds the bytes and is small enough to go out with one frame.
-        if (buf_.capacity() == 0 && spareFrame.capacity() >= size && spareFrame.capacity() <= 2 * size + kHandOverSlack)
-            buf_.swap(spareFrame);
+        std::vector<std::uint8_t>& spare = spareFrame.bytes;
+        if (buf_.capacity() == 0 && spare.capacity() >= size && spare.capacity() <= 2 * size + kHandOverSlack) {
+            buf_.swap(spare);
+            unpark(buf_.data(), buf_.capacity());
+        }
         // A new buffer (the decoder's first bytes, or the last buffer went out with its frame): made of the
         // bytes themselves, not zero-filled first.
         buf_.assign(data, data + size);
@@ -410,9 +442,12 @@ std::optional<FrameView> FrameDecoder::checkedView() {
 }
 
 void detail::keepSpareFrame(std::vector<std::uint8_t>& bytes) {
-    if (kKeepSpares && bytes.capacity() <= kSpareLimit && bytes.capacity() > spareFrame.capacity()) {
+    std::vector<std::uint8_t>& spare = spareFrame.bytes;
+    if (bytes.capacity() <= kSpareLimit && bytes.capacity() > spare.capacity()) {
         bytes.clear();
-        spareFrame.swap(bytes);
+        unpark(spare.data(), spare.capacity());
+        spare.swap(bytes);
+        park(spare.data(), spare.capacity());
     }
 }
 
