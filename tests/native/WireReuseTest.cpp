@@ -8,7 +8,9 @@
 
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace protocol;
@@ -110,4 +112,34 @@ TEST(WireReuse, DecoderTakingADroppedPacketsBufferHandsOutOnlyNewBytes) {
         EXPECT_TRUE(p.atEnd());
         EXPECT_FALSE(split.next());
     }
+}
+
+TEST(WireReuse, BodiesAndPacketsDroppedAfterTheirThreadsSparesAreGoneFreeTheirBytesOnce) {
+    // Objects of a thread made before its spares were first used are destroyed after them, when the thread
+    // ends; each must then free its own bytes, and the spares' bytes must not be freed again.
+    std::thread([] {
+        struct Held {
+            Body body;
+            std::optional<native::Packet> packet;
+        };
+        thread_local Held held;
+        held.body = bodyOf(textValues('a'));
+        held.body.add(WireType::STRING, std::string(3000, 'x'));
+        { Body dropped = bodyOf(textValues('b')); } // the thread's spare body block: smaller than held's
+        const std::vector<std::uint8_t> frame = encodeFrame(SC_TEMPLATE_UPDATE, bodyOf(textValues('c')));
+        FrameDecoder d;
+        d.feed(frame.data(), frame.size());
+        auto f = d.next();
+        ASSERT_TRUE(f);
+        held.packet.emplace(f->code, std::move(f->fields));
+        {
+            FrameDecoder small;
+            const std::vector<std::uint8_t> hi =
+                encodeFrame(SC_GUIDE_UPDATE_FLAG, bodyOf({std::string("hi"), std::uint8_t{7}}));
+            small.feed(hi.data(), hi.size());
+            auto g = small.next();
+            ASSERT_TRUE(g);
+            native::Packet dropped(g->code, std::move(g->fields)); // the thread's spare frame buffer
+        }
+    }).join();
 }

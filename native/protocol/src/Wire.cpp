@@ -56,10 +56,7 @@ struct SpareBlock {
     SpareBlock() = default;
     SpareBlock(const SpareBlock&) = delete;
     SpareBlock& operator=(const SpareBlock&) = delete;
-    ~SpareBlock() {
-        unpark(data, size);
-        std::free(data);
-    }
+    ~SpareBlock();
 };
 thread_local SpareBlock spareBlock;
 
@@ -70,9 +67,25 @@ struct SpareFrame {
     SpareFrame() = default;
     SpareFrame(const SpareFrame&) = delete;
     SpareFrame& operator=(const SpareFrame&) = delete;
-    ~SpareFrame() { unpark(bytes.data(), bytes.capacity()); }
+    ~SpareFrame();
 };
 thread_local SpareFrame spareFrame;
+
+// Set when a thread's spares are destroyed, as it ends. Bodies and packets of the thread still alive then
+// (made before the spares were first used, so destroyed after them) free their own bytes, and nothing takes
+// a spare. A flag of its own, with nothing to destroy, so it stays readable to the thread's end.
+thread_local bool sparesGone = false;
+
+SpareBlock::~SpareBlock() {
+    sparesGone = true;
+    unpark(data, size);
+    std::free(data);
+}
+
+SpareFrame::~SpareFrame() {
+    sparesGone = true;
+    unpark(bytes.data(), bytes.capacity());
+}
 
 template <class T> Value fitted(WireType type, std::int64_t v) {
     detail::fitInt(type, v);
@@ -231,7 +244,7 @@ Body::~Body() {
 }
 
 void Body::releaseBlock(std::uint8_t* block, std::size_t size) {
-    if (size <= kSpareLimit && size > spareBlock.size) {
+    if (!sparesGone && size <= kSpareLimit && size > spareBlock.size) {
         unpark(spareBlock.data, spareBlock.size);
         std::free(spareBlock.data);
         park(block, size);
@@ -243,7 +256,7 @@ void Body::releaseBlock(std::uint8_t* block, std::size_t size) {
 }
 
 std::uint8_t* Body::takeBlock(std::size_t& size) {
-    if (spareBlock.size >= size) {
+    if (!sparesGone && spareBlock.size >= size) {
         size = spareBlock.size;
         spareBlock.size = 0;
         unpark(spareBlock.data, size);
@@ -387,7 +400,8 @@ void FrameDecoder::feedMore(const std::uint8_t* data, std::size_t size) {
     if (pos_ == size_ && buf_.empty()) {
         // The thread's spare buffer where it holds the bytes and is small enough to go out with one frame.
         std::vector<std::uint8_t>& spare = spareFrame.bytes;
-        if (buf_.capacity() == 0 && spare.capacity() >= size && spare.capacity() <= 2 * size + kHandOverSlack) {
+        if (buf_.capacity() == 0 && !sparesGone && spare.capacity() >= size &&
+            spare.capacity() <= 2 * size + kHandOverSlack) {
             buf_.swap(spare);
             unpark(buf_.data(), buf_.capacity());
         }
@@ -443,7 +457,7 @@ std::optional<FrameView> FrameDecoder::checkedView() {
 
 void detail::keepSpareFrame(std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t>& spare = spareFrame.bytes;
-    if (bytes.capacity() <= kSpareLimit && bytes.capacity() > spare.capacity()) {
+    if (!sparesGone && bytes.capacity() <= kSpareLimit && bytes.capacity() > spare.capacity()) {
         bytes.clear();
         unpark(spare.data(), spare.capacity());
         spare.swap(bytes);
