@@ -65,6 +65,24 @@ struct Case {
     float dt;
 };
 
+// Ways of looking at or changing a running action between two frames, each done to the action and to the
+// reference stepped by hand.
+struct Look {
+    const char* what;
+    std::function<void(Action& a, Node& n)> look;
+};
+const std::vector<Look>& looksAtARunningAction() {
+    static const std::vector<Look> looks = {
+        {"its clock", [](Action& a, Node&) { (void)static_cast<ActionInterval&>(a).getElapsed(); }},
+        {"whether it is done", [](Action& a, Node&) { (void)a.isDone(); }},
+        {"a step of its own", [](Action& a, Node&) { a.step(0.05f); }},
+        {"an update of its own", [](Action& a, Node&) { static_cast<FiniteTimeAction&>(a).update(0.25f); }},
+        {"a start over", [](Action& a, Node& n) { a.startWithTarget(&n); }},
+        {"a stop of its own", [](Action& a, Node&) { a.stop(); }},
+    };
+    return looks;
+}
+
 } // namespace
 
 TEST_F(ActionMoveDataTest, MovesLandWhereTheirOwnStepsPutThemFrameByFrame) {
@@ -131,20 +149,7 @@ TEST_F(ActionMoveDataTest, MovesLandWhereTheirOwnStepsPutThemFrameByFrame) {
 }
 
 TEST_F(ActionMoveDataTest, LookingAtAMovingActionFindsItsStateAndItKeepsMoving) {
-    struct Row {
-        const char* what;
-        // Done to the running action (and the reference) between two frames.
-        std::function<void(Action& a, Node& n)> look;
-    };
-    const std::vector<Row> rows = {
-        {"its clock", [](Action& a, Node&) { (void)static_cast<ActionInterval&>(a).getElapsed(); }},
-        {"whether it is done", [](Action& a, Node&) { (void)a.isDone(); }},
-        {"a step of its own", [](Action& a, Node&) { a.step(0.05f); }},
-        {"an update of its own", [](Action& a, Node&) { static_cast<FiniteTimeAction&>(a).update(0.25f); }},
-        {"a start over", [](Action& a, Node& n) { a.startWithTarget(&n); }},
-        {"a stop of its own", [](Action& a, Node&) { a.stop(); }},
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : looksAtARunningAction()) {
         SCOPED_TRACE(row.what);
         auto node = placed({0, 0});
         auto action = MoveBy(1.f, {60.f, 30.f});
@@ -296,16 +301,8 @@ TEST_F(ActionDataTest, LookingAtARunningRotationScaleOrFadeFindsItsStateAndItKee
         {"ScaleTo", [] { return ScaleTo(1.f, 3.f, 0.5f); }},
         {"FadeTo", [] { return FadeTo(1.f, 20); }},
     };
-    const std::vector<std::pair<const char*, std::function<void(Action&, Node&)>>> looks = {
-        {"its clock", [](Action& a, Node&) { (void)static_cast<ActionInterval&>(a).getElapsed(); }},
-        {"whether it is done", [](Action& a, Node&) { (void)a.isDone(); }},
-        {"a step of its own", [](Action& a, Node&) { a.step(0.05f); }},
-        {"an update of its own", [](Action& a, Node&) { static_cast<FiniteTimeAction&>(a).update(0.25f); }},
-        {"a start over", [](Action& a, Node& n) { a.startWithTarget(&n); }},
-        {"a stop of its own", [](Action& a, Node&) { a.stop(); }},
-    };
     for (const auto& [kind, make] : kinds)
-        for (const auto& [what, look] : looks) {
+        for (const auto& [what, look] : looksAtARunningAction()) {
             SCOPED_TRACE(std::string(kind) + ", " + what);
             auto node = Node::create();
             dress(*node);
